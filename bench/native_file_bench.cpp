@@ -40,6 +40,13 @@ std::string ScriptBytes(const prompt::PromptFontTable& fonts) {
   return formats::WriteNativeFile(s, s.first_line(), formats::FontTable{}, {});
 }
 
+// Nobody answers while a benchmark loads: a font question stops the read, as in a test.
+class NoOperator : public formats::NativeReadCalls {
+ public:
+  bool KeepFontsAndContinue() override { return false; }
+  void KeepPromptAlive() override {}
+};
+
 void BM_LoadScript(benchmark::State& state) {
   prompt::PromptFontTable fonts;
   const std::string bytes = ScriptBytes(fonts);
@@ -51,7 +58,8 @@ void BM_LoadScript(benchmark::State& state) {
     formats::NativeReadSetup setup;
     setup.fonts = &table;
     setup.script_was_empty = true;
-    const auto r = formats::ReadNativeFile(bytes, 5, false, s, s.first_line(), setup);
+    NoOperator calls;
+    const auto r = formats::ReadNativeFile(bytes, 5, false, s, s.first_line(), setup, calls);
     benchmark::DoNotOptimize(r.records);
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());
@@ -68,7 +76,8 @@ void BM_SaveScript(benchmark::State& state) {
   formats::NativeReadSetup setup;
   setup.fonts = &table;
   setup.script_was_empty = true;
-  formats::ReadNativeFile(bytes, 5, false, s, s.first_line(), setup);
+  NoOperator calls;
+  formats::ReadNativeFile(bytes, 5, false, s, s.first_line(), setup, calls);
   const std::string path =
       (std::filesystem::temp_directory_path() / "telvane-bench-save.tvl").string();
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include "formats/file_detection.h"
 #include "formats/native_file.h"
 #include "support/fixed_measure.h"
+#include "support/native_read_calls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace telvane;
@@ -21,13 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   formats::NativeReadSetup setup;
   setup.fonts = &fonts;
   setup.script_was_empty = true;
+  testing::ScriptedReadCalls calls;
   formats::ReadNativeFile(bytes, version, formats::IsUnicodeNative(format), store,
-                          store.first_line(), setup);
+                          store.first_line(), setup, calls);
   if (store.CheckScriptLinks().code != 0) std::abort();
   const std::string written = formats::WriteNativeFile(store, store.first_line(), fonts, {});
   store::ScriptStore again(measure, notices);
   again.NewScript();
-  formats::ReadNativeFile(written, 5, false, again, again.first_line(), setup);
+  formats::ReadNativeFile(written, 5, false, again, again.first_line(), setup, calls);
   if (again.CheckScriptLinks().code != 0) std::abort();
   return 0;
 }

@@ -103,8 +103,6 @@ void Application::CreatePromptEngine() {
   engine_ = std::make_unique<prompt::ScrollEngine>(store_, run_order_, renderer_, prompt_card_,
                                                    host_.clock, host_.timers, prompt_link_);
   editor_prompt_hooks_ = std::make_unique<EditorPromptHooks>(*engine_, store_, run_order_);
-  hooks_.is_prompting = [this] { return engine_->prompting(); };
-  hooks_.request_prompt_stop = [this] { engine_->RequestStop(); };
   engine_->on_move_cue = [this](bool up) {
     const devices::CardGeometry geometry = devices::GeometryOf(settings_);
     const int cue = settings_.Int(Key::kPcCardCue);
@@ -149,7 +147,7 @@ devices::AdjustmentOutcome Application::AdjustPicture(devices::PictureAdjustment
       }
       engine_->EditDone();
       engine_->ShowIdlePage();
-      hooks_.refresh_script_windows();
+      RefreshScriptWindows();
     });
   }
   picture_rewrap_->Stop();
@@ -208,6 +206,7 @@ void Application::LoadConfiguration() {
   auto file = config::ProfileFile::Load(config_path_);
   config_file_ = file ? std::move(*file) : config::ProfileFile();
   settings_ = config::Settings::Load(config_file_, host_.facts.pixels_per_inch);
+  recent_files_.Load(config_file_);
   config::VersionInfo version = config::SystemVersion(paths_.dir);
   version.screen_width = host_.facts.screen_width;
   version.screen_height = host_.facts.screen_height;
@@ -223,6 +222,9 @@ void Application::LoadConfiguredLists() {
   RemoveTrailingEmptyLines(tro_list_);
 
   newstar_list_ = LoadListIfPresent(paths_.newstar_list);
+  lists_loaded_.newstar = platform::FileExists(paths_.newstar_list);
+  lists_loaded_.brackets = platform::FileExists(paths_.brackets_list);
+  lists_loaded_.breaks = platform::FileExists(paths_.breaks_list);
   for (const std::string& line : LoadListIfPresent(paths_.brackets_list)) {
     const std::string_view pair = TrimBlanks(line);
     if (pair.empty()) continue;
@@ -237,6 +239,7 @@ void Application::LoadConfiguredLists() {
 }
 
 void Application::StartStartupTimer() {
+  if (view_ != nullptr) view_->ReopenAuxiliaryWindows();
   time_prompt_ = host_.timers.CreateTimer([this] { TimePromptTick(); });
   time_prompt_->Start(50);
 }
@@ -285,6 +288,25 @@ Status Application::SaveMessageList(const std::string& path) {
   Status saved = platform::WriteFileAtomically(path, text);
   if (!saved) ShowStatusMessage(saved.error().message);
   return saved;
+}
+
+std::string Application::ConfiguredFolder(config::Key key) const {
+  return platform::LocalFolder(settings_.Text(key));
+}
+
+std::string Application::ScriptFolder() const {
+  const std::string& name = files_.current_file_name();
+  if (name.empty()) return ConfiguredFolder(Key::kConstantsDefaultDir);
+  return platform::DirectoryOf(name);
+}
+
+void Application::ScriptSaved(const std::string& path) {
+  AddRecentFile(path);
+  // The editor's panel names the file the script now is.
+  if (view_ != nullptr) {
+    view_->SetBackgroundMessage(MessageText(113) + " " +
+                                platform::BaseName(files_.current_file_name()));
+  }
 }
 
 void Application::AddRecentFile(const std::string& path) {
@@ -344,31 +366,33 @@ bool Application::OpenScriptByName(const std::string& path) {
 }
 
 bool Application::LoadScript(const std::string& path, bool replace) {
-  if (replace) store_.NewScript();
-  const bool loaded = files_.ReadScriptFile(path);
+  // Open replaces the script only once the file has been read: a file that cannot be read
+  // leaves the script and its name, so a save never writes an emptied script over a good file.
+  const bool loaded = replace ? files_.OpenScriptFile(path) : files_.ReadScriptFile(path);
   if (loaded && replace) {
-    // An existing ".tvl" in any case stays, so no second "x.TVL" appears beside "x.tvl".
-    files_.set_current_file_name(platform::EndsWithIgnoringCase(path, ".tvl")
-                                     ? path
-                                     : platform::ReplaceExtension(path, ".TVL"));
+    files_.set_current_file_name(formats::ScriptNameFor(path, ".TVL"));
     store_.MarkChanged(false);
   } else if (loaded) {
     store_.MarkChanged(true);
   }
-  hooks_.refresh_script_windows();
+  RefreshScriptWindows();
   if (view_ != nullptr) {
-    view_->SetBackgroundMessage(MessageText(113) + " " +
-                                (loaded ? platform::BaseName(path) : MessageText(114)));
+    // After a failed read the panel goes on naming the script that is still there.
+    const std::string& name = files_.current_file_name();
+    view_->SetBackgroundMessage(
+        MessageText(113) + " " +
+        (loaded ? platform::BaseName(path)
+                : (name.empty() ? MessageText(114) : platform::BaseName(name))));
   }
   return loaded;
 }
 
 bool Application::ConfirmReplaceScript() {
-  if (hooks_.is_prompting()) {
+  if (engine_->prompting()) {
     if (Ask(MessageText(2), BoxKind::kInformation, BoxButtons::kOkCancel) != BoxAnswer::kOk) {
       return false;
     }
-    hooks_.request_prompt_stop();
+    engine_->RequestStop();
   }
   if (!store_.script_changed()) return true;
   switch (Ask(MessageText(11), BoxKind::kConfirmation, BoxButtons::kYesNoCancel)) {
@@ -382,7 +406,8 @@ bool Application::ConfirmReplaceScript() {
   for (;;) {
     if (SaveScriptAs()) {
       host_.loop.WaitUntil([this] { return !files_.save_in_progress(); }, -1);
-      return true;
+      // A save that failed (its reason was shown) keeps the script, as the close does.
+      return files_.save_error_code() == 0;
     }
     // The save was cancelled: discard, choose again, or keep the script.
     switch (Ask(MessageText(3), BoxKind::kConfirmation, BoxButtons::kYesNoCancel)) {
@@ -402,7 +427,7 @@ void Application::ShowStoryInEditor(store::r_object* entry) {
   store_.current_line() = entry->line;
   store_.caret_row = 0;
   store_.caret_column = 0;
-  hooks_.refresh_script_windows();
+  RefreshScriptWindows();
 }
 
 bool Application::FileNew() {
@@ -410,7 +435,7 @@ bool Application::FileNew() {
   store_.NewScript();
   files_.set_current_file_name("");
   WaitForBusyWork();
-  hooks_.refresh_script_windows();
+  RefreshScriptWindows();
   return true;
 }
 
@@ -419,18 +444,20 @@ bool Application::FileOpen(bool append) {
     Ask(MessageText(append ? 874 : 873), BoxKind::kInformation, BoxButtons::kOk);
     return false;
   }
-  if (!append && hooks_.is_prompting()) {
+  if (!append && engine_->prompting()) {
     if (Ask(MessageText(2), BoxKind::kInformation, BoxButtons::kOkCancel) != BoxAnswer::kOk) {
       return false;
     }
-    hooks_.request_prompt_stop();
+    engine_->RequestStop();
   }
-  const auto path = host_.dialogs.ChooseOpenFile(
-      MessageText(append ? 362 : 6), settings_.Text(Key::kConstantsDefaultDir),
+  int filter = settings_.Int(Key::kConstantsFileOpenFilter);
+  const auto path = host_.dialogs.ChooseOpenFileOfType(
+      MessageText(append ? 362 : 6), ConfiguredFolder(Key::kConstantsDefaultDir),
       "All Files (*.*)|*.*|Document Files (*.doc)|*.doc|Text Files (*.txt)|*.txt|"
       "WRI Files (*.wri)|*.wri|Rich Text Format (*.rtf)|*.rtf|Telvane Files (*.tvl)|*.tvl|"
       "NSML Files (*.sml)|*.sml|NSML Run Order Files (*.oml)|*.oml|"
-      "Pagewrangler Files (*.spt)|*.spt");
+      "Pagewrangler Files (*.spt)|*.spt",
+      filter);
   if (!path) {
     if (files_.current_file_name().empty() && view_ != nullptr) {
       view_->SetBackgroundMessage(MessageText(113) + " " + MessageText(114));
@@ -443,6 +470,7 @@ bool Application::FileOpen(bool append) {
     std::string dir = platform::DirectoryOf(*path);
     while (!dir.empty() && dir.back() == '/' && dir.size() > 1) dir.pop_back();
     settings_.SetText(Key::kConstantsDefaultDir, dir.empty() ? "c:" : dir);
+    settings_.SetInt(Key::kConstantsFileOpenFilter, filter);
     AddRecentFile(*path);
   }
   return loaded;
@@ -475,7 +503,39 @@ std::string Application::MainCaption() const {
   return caption;
 }
 
+void Application::PrepareConfigurationSave() {
+  // Places and open windows as they are now; the recent files go with the configuration.
+  if (view_ != nullptr) view_->StoreWindowPlaces();
+  recent_files_.SaveInto(config_file_);
+  WriteConfiguredLists();
+}
+
+void Application::WriteConfiguredLists() {
+  const auto write = [this](const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    Status written = platform::WriteFileAtomically(path, text);
+    if (!written) ShowStatusMessage(written.error().message);
+  };
+  if (lists_loaded_.newstar || !newstar_list_.empty()) write(paths_.newstar_list, newstar_list_);
+  if (lists_loaded_.brackets || !bracket_open_.empty()) {
+    std::vector<std::string> pairs;
+    for (std::size_t i = 0; i < bracket_open_.size() && i < bracket_close_.size(); ++i) {
+      pairs.push_back(bracket_open_[i] + bracket_close_[i]);
+    }
+    write(paths_.brackets_list, pairs);
+  }
+  if (lists_loaded_.breaks || !breaks_list_.empty()) write(paths_.breaks_list, breaks_list_);
+}
+
+bool Application::RefusedByConfigurationLock() {
+  if (!settings_.Bool(Key::kMainConfigurationLock)) return false;
+  Ask(MessageText(500), BoxKind::kInformation, BoxButtons::kOk);
+  return true;
+}
+
 Status Application::SaveConfiguration() {
+  PrepareConfigurationSave();
   if (view_ != nullptr) view_->SetBusy(true);
   ShowStatusMessage(MessageText(1226));
   Status saved = config::SaveSettingsFile(settings_, config_path_, &config_file_);
@@ -491,6 +551,7 @@ Status Application::SaveConfiguration() {
 }
 
 Status Application::SaveConfigCopy(const std::string& chosen) {
+  PrepareConfigurationSave();
   auto written = config::SaveConfigAs(settings_, chosen, &config_file_);
   if (!written) {
     ShowStatusMessage(written.error().message);
@@ -507,6 +568,7 @@ Status Application::LoadConfigCopy(const std::string& chosen) {
     return loaded;
   }
   ApplySettings();
+  if (view_ != nullptr) view_->ApplyConfiguration();
   Ask(MessageText(601), BoxKind::kInformation, BoxButtons::kOk);
   return loaded;
 }

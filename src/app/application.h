@@ -43,19 +43,6 @@ namespace telvane::app {
 // How a save that the shell waited for ended.
 enum class SaveOutcome { kSaved, kCancelled, kFailed };
 
-// The work of subsystems that arrive with their own issues. Each defaults to "nothing there":
-// not prompting, no questions before a script is replaced, no windows to refresh.
-struct ShellHooks {
-  std::function<bool()> is_prompting = [] { return false; };
-  std::function<void()> request_prompt_stop = [] {};
-  // Redraws the editor, run order, preview and open auxiliary windows after a load.
-  std::function<void()> refresh_script_windows = [] {};
-  // Remote directory polling is on, and the Avid queue link is in its transfer state: the
-  // newsroom system cannot be changed meanwhile.
-  std::function<bool()> remote_polling_on = [] { return false; };
-  std::function<bool()> avid_transfer = [] { return false; };
-};
-
 // Flags of work in progress that other subsystems raise and the shell waits for.
 struct BusyFlags {
   bool file_operation = false;
@@ -75,7 +62,19 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   Application& operator=(const Application&) = delete;
 
   void SetView(ShellView* view) { view_ = view; }
-  ShellHooks& hooks() { return hooks_; }
+  // The script changed as a whole: the windows that show it redraw.
+  void RefreshScriptWindows() {
+    if (view_ != nullptr) view_->RefreshScriptWindows();
+  }
+  // Remote directory polling is on, and the Avid queue link is in its transfer state: the
+  // newsroom system cannot be changed meanwhile. The polling link and the Avid queue link set
+  // them when they run; until those links exist both stay off.
+  void SetRemotePolling(bool on) {
+    remote_polling_ = on;
+    files_.set_polling(on);
+  }
+  bool remote_polling() const { return remote_polling_; }
+  void SetAvidTransfer(bool on) { avid_transfer_ = on; }
   BusyFlags& busy() { return busy_; }
 
   // Main-window creation, steps in order; runs before any other window exists.
@@ -96,7 +95,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   const std::string& MessageText(int n) const override { return catalogue_.Text(n); }
   void SetReadOnlyPanel(std::string_view text) override;
   void SetScriptFileLocked(bool locked) override { script_file_locked_ = locked; }
-  void ScriptSaved(const std::string& path) override { AddRecentFile(path); }
+  void ScriptSaved(const std::string& path) override;
+  void KeepPromptAlive() override;
 
   // File > Save Script (Save Script As for a script without a name), waited for.
   SaveOutcome SaveScriptAndWait();
@@ -187,6 +187,15 @@ class Application : public formats::FileOperator, private store::StoreNotices {
 
   // Writes the configuration file now (the program's own save).
   Status SaveConfiguration();
+  // The font commands and the configuration dialogue while "Configuration Lock" is on: true
+  // after telling the operator (message 500).
+  bool RefusedByConfigurationLock();
+
+  // A folder setting as this system's path (a Windows drive is the documents folder).
+  std::string ConfiguredFolder(config::Key key) const;
+  // Where the file choosers start: the script's folder, or the default folder for a script
+  // without a name.
+  std::string ScriptFolder() const;
 
   const ProgramPaths& paths() const { return paths_; }
   const MessageCatalogue& catalogue() const { return catalogue_; }
@@ -244,6 +253,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   void StepConfigSaveCountdown();
   void LoadCommandLineScript();
   void RewriteMasterConfig();
+  void PrepareConfigurationSave();
+  void WriteConfiguredLists();
   void ShutDownLinks();
   void CreatePromptEngine();
   void OpenPromptDevices();
@@ -254,7 +265,6 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   std::vector<std::string> arguments_;
   OperatorLog log_;
   ShellView* view_ = nullptr;
-  ShellHooks hooks_;
   BusyFlags busy_;
 
   MessageCatalogue catalogue_;
@@ -285,6 +295,11 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   std::vector<std::string> bracket_open_;
   std::vector<std::string> bracket_close_;
   std::vector<std::string> breaks_list_;
+  struct ListsLoaded {
+    bool newstar = false;
+    bool brackets = false;
+    bool breaks = false;
+  } lists_loaded_;
   RecentFiles recent_files_;
   std::string start_time_;
 
@@ -305,10 +320,12 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   bool close_confirmed_ = false;  // the deferred close runs without asking again
   bool close_cancelled_ = false;
   bool destroyed_ = false;
+  bool in_time_prompt_tick_ = false;
   bool message_list_open_ = false;
   bool script_file_locked_ = false;
   bool config_dialog_open_ = false;
-  int save_filter_index_ = 1;  // the save chooser's file type, remembered between uses
+  bool remote_polling_ = false;
+  bool avid_transfer_ = false;
   std::vector<char> work_buffer_;
 };
 

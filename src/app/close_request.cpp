@@ -22,10 +22,10 @@ bool Application::CloseQuery(bool system_shutdown) {
       }
       // 2.
       close_cancelled_ = false;
-      if (!system_shutdown && hooks_.is_prompting()) {
+      if (!system_shutdown && engine_->prompting()) {
         if (Ask(MessageText(126), BoxKind::kConfirmation, BoxButtons::kOkCancel) ==
             BoxAnswer::kOk) {
-          hooks_.request_prompt_stop();
+          engine_->RequestStop();
           close_after_prompt_stop_ = true;
         } else {
           close_cancelled_ = true;
@@ -82,8 +82,12 @@ void Application::ShutDownLinks() {
   if (clipboard_monitor_) clipboard_monitor_->Stop();
   if (time_prompt_) time_prompt_->Stop();
   // The prompt output first; the remote control, master/slave, serial and MOS links close
-  // here in this order once they exist.
-  if (prompt_output_) prompt_output_->Close();
+  // here in this order once they exist. The windows that draw the in-process card let go of
+  // it before it is freed: their frame timers would otherwise read freed memory.
+  if (prompt_output_) {
+    prompt_link_.windows().output_opened(nullptr);
+    prompt_output_->Close();
+  }
   if (remote_prompting_) {
     engine_->RemoveLineHooks(remote_prompting_.get());
     remote_prompting_->Close();

@@ -1,5 +1,6 @@
 // File > Save Script and Save Script As: the choosing and asking around a native save.
 
+#include <deque>
 #include <filesystem>
 
 #include "app/application.h"
@@ -83,13 +84,14 @@ std::optional<Application::SaveTarget> Application::ChooseSaveTarget() {
     return std::nullopt;
   }
   bool save_cloaked = settings_.Bool(Key::kMenuFileSaveCloaked);
-  auto chosen =
-      host_.dialogs.ChooseSaveFileOfType(MessageText(59), settings_.Text(Key::kConstantsDefaultDir),
-                                         kSaveFilter, save_filter_index_, &save_cloaked);
+  int filter = settings_.Int(Key::kConstantsFileFilter);
+  auto chosen = host_.dialogs.ChooseSaveFileOfType(MessageText(59), ScriptFolder(), kSaveFilter,
+                                                   filter, &save_cloaked);
   if (!chosen) return std::nullopt;
   settings_.SetBool(Key::kMenuFileSaveCloaked, save_cloaked);
+  settings_.SetInt(Key::kConstantsFileFilter, filter);
   std::string path = *chosen;
-  const SaveEntry entry = EntryOf(save_filter_index_);
+  const SaveEntry entry = EntryOf(filter);
   if (!entry.extension.empty() && !platform::SameIgnoringCase(ExtensionOf(path), entry.extension)) {
     const BoxAnswer answer = Ask(
         MessageText(518) + " ." + std::string(entry.extension.substr(1)) + " " + MessageText(519),
@@ -157,13 +159,12 @@ std::optional<std::string> Application::StoryFolder(bool remote) {
     Ask(MessageText(688), BoxKind::kInformation, BoxButtons::kOk);
     return std::nullopt;
   }
-  const std::string dir =
-      settings_.Text(remote ? Key::kConstantsRemoteOutputDir : Key::kConstantsDefaultDir);
-  if (dir.empty()) {
+  const Key key = remote ? Key::kConstantsRemoteOutputDir : Key::kConstantsDefaultDir;
+  if (settings_.Text(key).empty()) {
     Ask(MessageText(remote ? 174 : 1099), BoxKind::kInformation, BoxButtons::kOk);
     return std::nullopt;
   }
-  return Folder(dir);
+  return Folder(ConfiguredFolder(key));
 }
 
 std::optional<std::string> Application::StoryTarget(store::e_object* slug,
@@ -230,16 +231,32 @@ int Application::SaveAllStories(store::e_object* first_selected, store::e_object
           BoxButtons::kOkCancel) != BoxAnswer::kOk) {
     return 0;
   }
+  // The stories are named now; each is found again through a reference that a deletion or
+  // a new script clears, as anything may run while a save is waited for.
+  struct Pending {
+    store::LineRef slug;
+    std::string path;
+  };
+  std::deque<Pending> pending;
   store::r_object* entry = range ? first_selected->story : store_.run_head()->next;
   store::r_object* stop = range ? last_selected->story->next : store_.run_end();
-  int saved = 0;
   for (; entry != nullptr && entry != stop && entry != store_.run_end(); entry = entry->next) {
     store::e_object* slug = entry->line;
     if (slug == nullptr || Excluded(*slug)) continue;
     const auto name = formats::StoryFileName(entry->story_id);
     if (!name) continue;
+    pending.push_back({store::LineRef(store_.refs(), store::OnDelete::kClear,
+                                      store::OnNewScript::kClear, slug),
+                       *folder + *name});
+  }
+  // The operator's input waits until the last story is written.
+  if (view_ != nullptr) view_->SetBusy(true);
+  int saved = 0;
+  for (const Pending& story : pending) {
+    store::e_object* slug = story.slug.get();
+    if (slug == nullptr || !store::IsSlugLine(*slug) || Excluded(*slug)) continue;
     formats::SaveRequest request;
-    request.path = *folder + *name;
+    request.path = story.path;
     request.mode = formats::SaveMode::kOneOfStories;
     request.first = slug;
     request.story_only = true;
@@ -248,7 +265,8 @@ int Application::SaveAllStories(store::e_object* first_selected, store::e_object
     host_.loop.WaitUntil([this] { return !files_.save_in_progress(); }, -1);
     if (files_.save_error_code() == 0) ++saved;
   }
-  hooks_.refresh_script_windows();
+  if (view_ != nullptr) view_->SetBusy(false);
+  RefreshScriptWindows();
   return saved;
 }
 

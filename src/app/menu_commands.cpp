@@ -30,7 +30,7 @@ bool Application::OpenRecentFile(std::size_t index) {
 
 bool Application::FileDelete() {
   const auto path = host_.dialogs.ChooseOpenFile(
-      MessageText(15), settings_.Text(Key::kConstantsDefaultDir), "All Files (*.*)|*.*");
+      MessageText(15), ConfiguredFolder(Key::kConstantsDefaultDir), "All Files (*.*)|*.*");
   if (!path) return false;
   if (Ask(MessageText(16) + " " + *path, BoxKind::kConfirmation, BoxButtons::kYesNo) !=
       BoxAnswer::kYes) {
@@ -54,17 +54,17 @@ bool Application::Zap() {
     return false;
   }
   store_.NewScript();
-  hooks_.refresh_script_windows();
+  RefreshScriptWindows();
   return true;
 }
 
 bool Application::SelectNewsroom(NewsroomSystem system) {
   // 1. and 2.
-  if (hooks_.remote_polling_on()) {
+  if (remote_polling_) {
     Ask(MessageText(768), BoxKind::kInformation, BoxButtons::kOk);
     return false;
   }
-  if (newsroom() == NewsroomSystem::kAvid && hooks_.avid_transfer()) {
+  if (newsroom() == NewsroomSystem::kAvid && avid_transfer_) {
     Ask(MessageText(997), BoxKind::kInformation, BoxButtons::kOk);
     return false;
   }
@@ -74,7 +74,7 @@ bool Application::SelectNewsroom(NewsroomSystem system) {
   // 6.
   if (view_ != nullptr) view_->NewsroomChanged();
   ClearStatusLine();
-  hooks_.refresh_script_windows();
+  RefreshScriptWindows();
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "config/profile_file.h"
+
 namespace telvane::app {
 
 class RecentFiles {
@@ -19,6 +21,11 @@ class RecentFiles {
   const std::vector<std::string>& entries() const { return entries_; }
   // "&1 " to "&4 " and the path; empty for an index without an entry.
   std::string Caption(std::size_t index) const;
+
+  // The list lives in the configuration, section "Recent Files", keys "File1" to "File4",
+  // most recent first. Empty keys end the list.
+  void Load(const config::ProfileFile& file);
+  void SaveInto(config::ProfileFile& file) const;
 
  private:
   std::vector<std::string> entries_;

@@ -22,11 +22,11 @@ std::string RunOrderLink::Join(const runorder::MessagePieces& pieces) const {
 }
 
 void RunOrderLink::RunOrderChanged() {
-  app_.hooks().refresh_script_windows();
+  app_.RefreshScriptWindows();
 }
 
 void RunOrderLink::RefreshEditor() {
-  app_.hooks().refresh_script_windows();
+  app_.RefreshScriptWindows();
 }
 
 void RunOrderLink::PromptJumpTo(store::r_object* entry) {

@@ -43,19 +43,30 @@ class ShellView {
   // The editor's background message panel.
   virtual void SetBackgroundMessage(std::string_view text) = 0;
   // The File menu's recent entries changed.
-  virtual void RecentFilesChanged() {}
+  virtual void RecentFilesChanged() = 0;
   // The edit-changed panel: the script has unsaved changes.
-  virtual void SetEditChanged(bool /*changed*/) {}
+  virtual void SetEditChanged(bool changed) = 0;
   // Another newsroom system was chosen: buttons, hints and items follow it.
-  virtual void NewsroomChanged() {}
+  virtual void NewsroomChanged() = 0;
   // Start-up state 2: the newsroom features of the menus are shown.
-  virtual void ShowNewsroomFeatures() {}
+  virtual void ShowNewsroomFeatures() = 0;
   // Create Slug Line on an ordinary line.
-  virtual void OpenSlugDialog() {}
+  virtual void OpenSlugDialog() = 0;
   // The housekeeping cycle's second kind: the time of day in the run time panel.
-  virtual void ShowTimeOfDay(std::string_view /*time*/) {}
+  virtual void ShowTimeOfDay(std::string_view time) = 0;
   // The insert panel shows insert or overtype.
-  virtual void ShowInsertMode(bool /*insert*/) {}
+  virtual void ShowInsertMode(bool insert) = 0;
+  // The script changed as a whole (a load, a new script, a save of stories): the editor, the
+  // run order, the preview and the open auxiliary windows redraw.
+  virtual void RefreshScriptWindows() = 0;
+  // Before the configuration is written: the windows' current places, and which auxiliary
+  // windows are open, go into the settings.
+  virtual void StoreWindowPlaces() = 0;
+  // Load Config took other settings: the window places, check marks and panels follow them.
+  virtual void ApplyConfiguration() = 0;
+  // The editor's last act of creation: the auxiliary windows whose View items were left
+  // checked open again.
+  virtual void ReopenAuxiliaryWindows() = 0;
 };
 
 }  // namespace telvane::app

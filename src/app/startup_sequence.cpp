@@ -38,9 +38,17 @@ std::string IsoTime(const platform::LocalTime& t) {
 
 }  // namespace
 
+void Application::KeepPromptAlive() {
+  // A load from inside a tick (the command line, a newsroom link) is already that tick.
+  if (in_time_prompt_tick_ || !engine_->prompting()) return;
+  if (prompt_output_) prompt_output_->Service();
+  engine_->ServiceCycle();
+}
+
 void Application::TimePromptTick() {
   // Stopped first and restarted last, so ticks never overlap even when a step waits.
   time_prompt_->Stop();
+  in_time_prompt_tick_ = true;
   try {
     if (startup_state_ < 4) {
       StartupStep();
@@ -50,6 +58,7 @@ void Application::TimePromptTick() {
   } catch (...) {
     // A failing step must not stop the timer that drives the program.
   }
+  in_time_prompt_tick_ = false;
   if (!closing_ && time_prompt_) time_prompt_->Start(50);
 }
 
@@ -118,7 +127,7 @@ void Application::ServiceCycle() {
   if (prompt_output_) prompt_output_->Service();
   engine_->ServiceCycle();
   // 4. A close deferred until the prompt stopped goes ahead now.
-  if (close_after_prompt_stop_ && !hooks_.is_prompting()) {
+  if (close_after_prompt_stop_ && !engine_->prompting()) {
     close_after_prompt_stop_ = false;
     close_confirmed_ = true;
     if (view_ != nullptr) view_->CloseMainWindow();

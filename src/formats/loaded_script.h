@@ -28,6 +28,7 @@ class ToolOperator : public FileOperator {
   void SetReadOnlyPanel(std::string_view) override {}
   void SetScriptFileLocked(bool) override {}
   void ScriptSaved(const std::string&) override {}
+  void KeepPromptAlive() override {}  // the tool prompts nothing while it loads
 
  private:
   std::ostream& err_;

@@ -29,7 +29,7 @@ void TakeRecord(store::e_object& into, store::e_object&& from) {
 
 NativeReadResult ReadNativeFile(std::string_view data, int version, bool unicode,
                                 store::ScriptStore& store, store::e_object* insertion,
-                                const NativeReadSetup& setup) {
+                                const NativeReadSetup& setup, NativeReadCalls& calls) {
   NativeReadResult result;
   LineCursor cursor(data);
   Utf16LineCursor wide(data);
@@ -52,7 +52,7 @@ NativeReadResult ReadNativeFile(std::string_view data, int version, bool unicode
   result.fonts_differed = !SameFonts(header->table, current);
   if (!result.fonts_differed || (!setup.configuration_lock && setup.script_was_empty)) {
     if (setup.fonts != nullptr) *setup.fonts = header->table;
-  } else if (!setup.keep_fonts_and_continue()) {
+  } else if (!calls.KeepFontsAndContinue()) {
     result.error = NativeReadError::kAborted;
     return result;
   }
@@ -61,9 +61,8 @@ NativeReadResult ReadNativeFile(std::string_view data, int version, bool unicode
                             setup.default_colour};
   store::e_object* line = insertion;
   while (unicode ? !wide.AtEnd() : !cursor.AtEnd()) {
-    if (setup.keep_prompt_alive && result.records > 0 &&
-        result.records % kRecordsPerPromptTick == 0) {
-      setup.keep_prompt_alive();
+    if (result.records > 0 && result.records % kRecordsPerPromptTick == 0) {
+      calls.KeepPromptAlive();
     }
     ParsedRecord record = unicode        ? ReadUnicodeRecord(wide, version, options).record
                           : version == 1 ? ReadLineRecordV1(cursor, options)

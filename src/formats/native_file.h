@@ -3,7 +3,6 @@
 // Reading a native file into the store and writing the store as one.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,10 +20,17 @@ struct NativeReadSetup {
   bool read_only = false;  // a read-only open does not claim the stories it reads
   std::int32_t default_keyboard_layout = store::kEnglishUk;
   char default_colour = store::colour_bit::kDefault;
-  // The operator's answer to "the file's fonts differ": true goes on with the current fonts.
-  std::function<bool()> keep_fonts_and_continue = [] { return false; };
-  // Called every 100 records so that prompting goes on during a long load.
-  std::function<void()> keep_prompt_alive;
+};
+
+// What a native read needs of whoever reads: the operator's answer and the prompt's tick.
+class NativeReadCalls {
+ public:
+  virtual ~NativeReadCalls() = default;
+  // The file's fonts differ from the current ones and may not replace them: true goes on
+  // reading with the current fonts, false stops the read.
+  virtual bool KeepFontsAndContinue() = 0;
+  // Every 100 records, so that prompting goes on during a long load.
+  virtual void KeepPromptAlive() = 0;
 };
 
 enum class NativeReadError {
@@ -47,7 +53,7 @@ struct NativeReadResult {
 // is removed when empty (not for version 1, whose readers always kept it).
 NativeReadResult ReadNativeFile(std::string_view data, int version, bool unicode,
                                 store::ScriptStore& store, store::e_object* insertion,
-                                const NativeReadSetup& setup);
+                                const NativeReadSetup& setup, NativeReadCalls& calls);
 
 struct NativeWriteSetup {
   int version = kNewestVersion;

@@ -79,6 +79,11 @@ std::optional<std::string> StoryFileName(std::string_view story_id) {
   return "Q" + std::string(story_id);
 }
 
+std::string ScriptNameFor(const std::string& path, std::string_view extension) {
+  return platform::EndsWithIgnoringCase(path, extension) ? path
+                                                         : platform::ReplaceExtension(path, extension);
+}
+
 FontTable FontTableOf(const config::Settings& settings) {
   FontTable table;
   for (int i = 0; i < 8; ++i) {
@@ -108,64 +113,64 @@ ScriptFiles::~ScriptFiles() {
   if (worker_.joinable()) worker_.join();
 }
 
-store::e_object* ScriptFiles::PrepareInsertion() {
-  store_.typing().style =
+store::e_object* ScriptFiles::PrepareInsertion(store::ScriptStore& target) {
+  target.typing().style =
       static_cast<std::uint8_t>(std::clamp(settings_.Int(Key::kFontSelect), 0, 7) << 4);
-  store_.typing().colour = static_cast<std::uint8_t>(store::colour_bit::kDefault);
-  store::e_object* last = store_.last_line();
-  if (store_.IsOnlyLine(last) && store::IsEmptyLine(*last)) return last;
-  return store_.InsertLine(last, true);
+  target.typing().colour = static_cast<std::uint8_t>(store::colour_bit::kDefault);
+  store::e_object* last = target.last_line();
+  if (target.IsOnlyLine(last) && store::IsEmptyLine(*last)) return last;
+  return target.InsertLine(last, true);
 }
 
-bool ScriptFiles::ReadScriptFile(const std::string& path) {
+std::optional<ScriptFiles::OpenedFile> ScriptFiles::OpenForReading(const std::string& path) {
   // 1.
-  read_only_ = false;
   if (platform::EndsWithIgnoringCase(path, ".EXE") ||
       platform::EndsWithIgnoringCase(path, ".SYS") ||
       platform::EndsWithIgnoringCase(path, ".COM")) {
     load_abort_ = true;
-    op_.Ask(op_.MessageText(191), BoxKind::kInformation, BoxButtons::kOk);
-    return false;
+    op_.Ask(op_.MessageText(191) + ": " + path, BoxKind::kInformation, BoxButtons::kOk);
+    return std::nullopt;
   }
-  // 2. and 3.
-  handle_.Close();
-  op_.SetScriptFileLocked(false);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (!polling_) op_.Ask("A folder is not a script file: " + path, BoxKind::kInformation, BoxButtons::kOk);
+    load_abort_ = true;
+    return std::nullopt;
+  }
+  if (!platform::FileExists(path)) {
+    if (!polling_) op_.Ask(op_.MessageText(4) + ": " + path, BoxKind::kInformation, BoxButtons::kOk);
+    load_abort_ = true;
+    return std::nullopt;
+  }
+  // 2. and 3. This station's own hold on the file would refuse the open: it goes first.
+  if (handle_.is_open() && path == current_file_name_) handle_.Close();
   auto opened = SharedFile::Open(path, Access::kReadWrite, Share::kReadOnly);
-  if (!opened) {
-    if (!platform::FileExists(path)) {
-      if (!polling_) op_.Ask(op_.MessageText(191), BoxKind::kInformation, BoxButtons::kOk);
-      load_abort_ = true;
-      return false;
-    }
-    if (polling_) {
-      opened = SharedFile::Open(path, Access::kRead, Share::kReadOnly);
-    } else if (op_.Ask(path + " " + op_.MessageText(812), BoxKind::kConfirmation,
-                       BoxButtons::kOkCancel) == BoxAnswer::kOk) {
-      opened = SharedFile::Open(path, Access::kRead, Share::kReadAndWrite);
-    } else {
-      current_file_name_.clear();
-      load_abort_ = true;
-      return false;
-    }
-    if (!opened) {
-      if (!polling_) op_.Ask(op_.MessageText(191), BoxKind::kInformation, BoxButtons::kOk);
-      load_abort_ = true;
-      return false;
-    }
-    read_only_ = true;
-    if (!polling_) op_.SetReadOnlyPanel(op_.MessageText(771));
+  if (opened) return OpenedFile{std::move(*opened), false};
+  if (polling_) {
+    opened = SharedFile::Open(path, Access::kRead, Share::kReadOnly);
+  } else if (op_.Ask(path + " " + op_.MessageText(812), BoxKind::kConfirmation,
+                     BoxButtons::kOkCancel) == BoxAnswer::kOk) {
+    opened = SharedFile::Open(path, Access::kRead, Share::kReadAndWrite);
   } else {
-    op_.SetReadOnlyPanel("");
+    load_abort_ = true;
+    return std::nullopt;
   }
-  handle_ = std::move(*opened);
-  auto data = ReadAll(handle_.fd());
+  if (!opened) {
+    if (!polling_) op_.Ask(op_.MessageText(191) + ": " + path, BoxKind::kInformation, BoxButtons::kOk);
+    load_abort_ = true;
+    return std::nullopt;
+  }
+  return OpenedFile{std::move(*opened), true};
+}
+
+ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, OpenedFile& file,
+                                                 store::ScriptStore& target) {
+  auto data = ReadAll(file.handle.fd());
   if (!data) {
-    handle_.Close();
     op_.Ask(op_.MessageText(191) + ": " + path, BoxKind::kError, BoxButtons::kOk);
     load_abort_ = true;
-    return false;
+    return {};
   }
-
   // 4. and 5.
   load_abort_ = false;
   load_corrected_ = false;
@@ -178,33 +183,80 @@ bool ScriptFiles::ReadScriptFile(const std::string& path) {
   if (message != 0 && !FormatMessageAfterReading(format)) op_.ShowStatusMessage(status_text());
 
   const int version = NativeVersionOf(format);
-  bool read = false;
-  bool keep_handle = false;
+  ReadOutcome outcome;
   if (version != 0) {
-    ReportNativeRead(version, IsUnicodeNative(format), *data);
-    read = !load_abort_;
-    keep_handle = settings_.Bool(Key::kScriptMultiUser) &&
-                  (format == kNativeV4 || format == kNativeV5 || IsUnicodeNative(format));
+    ReportNativeRead(version, IsUnicodeNative(format), *data, target, file.read_only);
+    outcome.read = !load_abort_;
+    outcome.keep_handle = settings_.Bool(Key::kScriptMultiUser) &&
+                          (format == kNativeV4 || format == kNativeV5 || IsUnicodeNative(format));
   } else {
-    // Formats whose readers this station does not have read nothing.
+    // Formats whose readers this station does not have read nothing, and say so.
     load_abort_ = true;
-    op_.Ask(op_.MessageText(191) + ": " + path, BoxKind::kInformation, BoxButtons::kOk);
+    const std::string kind = message != 0 ? " (" + op_.MessageText(message) + ")" : "";
+    op_.Ask("No reader for this kind of file" + kind + ": " + path, BoxKind::kInformation,
+            BoxButtons::kOk);
   }
-  if (read && message != 0 && FormatMessageAfterReading(format)) {
+  if (outcome.read && message != 0 && FormatMessageAfterReading(format)) {
     op_.ShowStatusMessage(status_text());
   }
+  return outcome;
+}
+
+bool ScriptFiles::OpenScriptFile(const std::string& path) {
+  const bool held_before = handle_.is_open();
+  const std::string held_name = current_file_name_;
+  auto file = OpenForReading(path);
+  ReadOutcome outcome;
+  if (file) {
+    store::ScriptStore fresh(store_.measure(), store_.notices());
+    fresh.options() = store_.options();
+    fresh.typing() = store_.typing();
+    std::string previous_story = open_story_id_;
+    outcome = ReadOpened(path, *file, fresh);
+    if (outcome.read) {
+      store_.SwapScript(fresh);
+    } else {
+      open_story_id_ = std::move(previous_story);
+    }
+  }
+  if (!outcome.read) {
+    // The script stays, and so does this station's hold on its file.
+    if (held_before && !handle_.is_open() && platform::FileExists(held_name)) {
+      if (auto held = SharedFile::Open(held_name, Access::kReadWrite, Share::kReadOnly)) {
+        handle_ = std::move(*held);
+      }
+    }
+    return false;
+  }
   // 6.
-  if (!keep_handle || polling_ || read_only_) handle_.Close();
+  read_only_ = file->read_only;
+  if (!polling_) op_.SetReadOnlyPanel(read_only_ ? op_.MessageText(771) : "");
+  handle_.Close();
+  if (outcome.keep_handle && !polling_ && !read_only_) handle_ = std::move(file->handle);
   op_.SetScriptFileLocked(handle_.is_open());
+  store_.current_line() = store_.last_line();
+  return true;
+}
+
+bool ScriptFiles::ReadScriptFile(const std::string& path) {
+  // The appended file is read and let go: the script keeps its own file and hold.
+  auto file = OpenForReading(path);
+  if (!file) return false;
+  const bool read = ReadOpened(path, *file, store_).read;
   store_.current_line() = store_.last_line();
   return read;
 }
 
-void ScriptFiles::ReportNativeRead(int version, bool unicode, const std::string& data) {
+bool ScriptFiles::KeepFontsAndContinue() {
+  return op_.Ask(op_.MessageText(308), BoxKind::kWarning, BoxButtons::kOkCancel) == BoxAnswer::kOk;
+}
+
+void ScriptFiles::ReportNativeRead(int version, bool unicode, const std::string& data,
+                                   store::ScriptStore& target, bool read_only) {
   FontTable fonts = FontTableOf(settings_);
   const bool was_empty =
-      store_.IsOnlyLine(store_.first_line()) && store::IsEmptyLine(*store_.first_line());
-  store::e_object* insertion = PrepareInsertion();
+      target.IsOnlyLine(target.first_line()) && store::IsEmptyLine(*target.first_line());
+  store::e_object* insertion = PrepareInsertion(target);
   if (insertion == nullptr) {
     load_abort_ = true;
     return;
@@ -213,14 +265,11 @@ void ScriptFiles::ReportNativeRead(int version, bool unicode, const std::string&
   setup.fonts = &fonts;
   setup.configuration_lock = settings_.Bool(Key::kMainConfigurationLock);
   setup.script_was_empty = was_empty;
-  setup.read_only = read_only_;
-  setup.default_keyboard_layout = store_.typing().keyboard_language;
-  setup.keep_fonts_and_continue = [this] {
-    return op_.Ask(op_.MessageText(308), BoxKind::kWarning, BoxButtons::kOkCancel) ==
-           BoxAnswer::kOk;
-  };
+  setup.read_only = read_only;
+  setup.default_keyboard_layout = target.typing().keyboard_language;
   open_story_id_.clear();
-  const NativeReadResult r = ReadNativeFile(data, version, unicode, store_, insertion, setup);
+  const NativeReadResult r =
+      ReadNativeFile(data, version, unicode, target, insertion, setup, *this);
   open_story_id_ = r.open_story_id;
   load_corrected_ = r.corrected || version == 1;
   switch (r.error) {
@@ -283,13 +332,20 @@ bool ScriptFiles::StartSave(const SaveRequest& request) {
   if (platform::FileExists(request.path) &&
       !SharedFile::Open(request.path, Access::kReadWrite, Share::kReadAndWrite).ok()) {
     save_in_progress_ = true;
+    saving_story_ = nullptr;
     FinishSave(request, kCannotReplace, 0);
     return true;
   }
   if (worker_.joinable()) worker_.join();
   save_in_progress_ = true;
+  // The story's first line is found again through a reference that a deletion or a new
+  // script clears: the operator may go on working while the worker writes.
+  saving_story_ = request.story_only ? const_cast<store::e_object*>(first) : nullptr;
+  SaveRequest copied = request;
+  copied.first = nullptr;
   try {
-    worker_ = std::thread([this, alive = alive_, request, bytes = std::move(bytes)] {
+    worker_ = std::thread([this, alive = alive_, request = std::move(copied),
+                           bytes = std::move(bytes)] {
       const int busy = busy_owner_.load();
       const int code = busy != 0 ? kSaved : WriteTarget(request.path, bytes);
       loop_.Post([this, alive, request, code, busy] {
@@ -322,17 +378,21 @@ void ScriptFiles::FinishSave(const SaveRequest& request, int code, int busy) {
       case SaveMode::kScript:
       case SaveMode::kSaveAs: {
         if (request.story_only) break;  // Save Story As changes nothing further
-        op_.ScriptSaved(request.path);
-        if (request.mode == SaveMode::kScript) store_.MarkChanged(false);
         if (request.mode == SaveMode::kSaveAs) {
-          current_file_name_ = platform::ReplaceExtension(request.path, ".tvl");
+          // The script is now the new file: this station's hold moves there with it.
+          const std::string name = ScriptNameFor(request.path, ".tvl");
+          if (name != current_file_name_) handle_.Close();
+          current_file_name_ = name;
+          if (read_only_ && !polling_) op_.SetReadOnlyPanel("");
           read_only_ = false;
         }
+        store_.MarkChanged(false);
+        op_.ScriptSaved(request.path);
         break;
       }
       case SaveMode::kStory:
       case SaveMode::kOneOfStories: {
-        store::e_object* first = const_cast<store::e_object*>(request.first);
+        store::e_object* first = saving_story_.get();
         if (first != nullptr) {
           first->flags2 |= store::line_state::kStorySaved;
           first->flags &= ~store::line_flag::kStatusMask;
@@ -363,6 +423,7 @@ void ScriptFiles::FinishSave(const SaveRequest& request, int code, int busy) {
       op_.SetReadOnlyPanel("");
     }
   }
+  saving_story_ = nullptr;
   op_.SetScriptFileLocked(handle_.is_open());
   if (on_save_finished) on_save_finished(last_save_code_);
 }

@@ -14,6 +14,7 @@
 
 #include "config/settings.h"
 #include "formats/file_detection.h"
+#include "formats/native_file.h"
 #include "formats/native_format.h"
 #include "formats/shared_file.h"
 #include "platform/host.h"
@@ -33,6 +34,8 @@ class FileOperator {
   virtual void SetScriptFileLocked(bool locked) = 0;
   // A script was saved under path: it goes first in the recent files.
   virtual void ScriptSaved(const std::string& path) = 0;
+  // A long load reached another hundred records: a running prompt takes its tick now.
+  virtual void KeepPromptAlive() = 0;
 };
 
 // Results of a save worker, reported on the main thread.
@@ -51,6 +54,11 @@ int SaveErrorMessage(int code);
 // would leave the folder or cannot name a file.
 std::optional<std::string> StoryFileName(std::string_view story_id);
 
+// The name a script takes from a file: the file's own name when its extension is already
+// extension in any case (so no second "x.TVL" appears beside "x.tvl"), else the name with its
+// extension replaced by extension.
+std::string ScriptNameFor(const std::string& path, std::string_view extension);
+
 FontTable FontTableOf(const config::Settings& settings);
 void ApplyFontTable(const FontTable& table, config::Settings& settings);
 
@@ -65,15 +73,20 @@ struct SaveRequest {
   bool story_only = false;
 };
 
-class ScriptFiles {
+class ScriptFiles : private NativeReadCalls {
  public:
   ScriptFiles(store::ScriptStore& store, config::Settings& settings, FileOperator& op,
               platform::EventLoop& loop);
-  ~ScriptFiles();
+  ~ScriptFiles() override;
   ScriptFiles(const ScriptFiles&) = delete;
   ScriptFiles& operator=(const ScriptFiles&) = delete;
 
-  // Appends the file after the last line; false when nothing was read.
+  // File > Open: reads the file into a fresh store and takes that over only when the read
+  // succeeded, so a file that cannot be read leaves the script, its name and the held file
+  // as they were. False when nothing was taken over.
+  bool OpenScriptFile(const std::string& path);
+  // Appends the file after the last line; false when nothing was read. The script keeps its
+  // own file: the appended one is let go after the read.
   bool ReadScriptFile(const std::string& path);
 
   // Starts a save worker for the request. False when a guard refused it (a save running, a
@@ -101,9 +114,24 @@ class ScriptFiles {
   std::function<void(int code)> on_save_finished;
 
  private:
+  // NativeReadCalls
+  bool KeepFontsAndContinue() override;
+  void KeepPromptAlive() override { op_.KeepPromptAlive(); }
+
   void FinishSave(const SaveRequest& request, int code, int busy);
-  void ReportNativeRead(int version, bool unicode, const std::string& data);
-  store::e_object* PrepareInsertion();
+  struct OpenedFile {
+    SharedFile handle;
+    bool read_only = false;  // another station holds it: opened for reading only
+  };
+  std::optional<OpenedFile> OpenForReading(const std::string& path);
+  struct ReadOutcome {
+    bool read = false;
+    bool keep_handle = false;  // a native file that this station holds while it works on it
+  };
+  ReadOutcome ReadOpened(const std::string& path, OpenedFile& file, store::ScriptStore& target);
+  void ReportNativeRead(int version, bool unicode, const std::string& data,
+                        store::ScriptStore& target, bool read_only);
+  store::e_object* PrepareInsertion(store::ScriptStore& target);
 
   store::ScriptStore& store_;
   config::Settings& settings_;
@@ -119,6 +147,8 @@ class ScriptFiles {
   int last_save_code_ = 0;
   std::atomic<int> busy_owner_{0};
   std::string open_story_id_;
+  // The first line of the story being saved, while its save runs.
+  store::LineRef saving_story_{store_.refs(), store::OnDelete::kClear, store::OnNewScript::kClear};
   std::thread worker_;
   // Cleared when this goes away, so a worker's late report is dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

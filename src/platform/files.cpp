@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,63 @@ std::string ReplaceExtension(const std::string& path, std::string_view new_ext) 
     return path + std::string(new_ext);
   }
   return path.substr(0, dot) + std::string(new_ext);
+}
+
+namespace {
+
+// The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: "$HOME/Documents" with $HOME
+// expanded, or an absolute path; empty when the file does not name it.
+std::string DocumentsFromUserDirs(const std::string& file, const std::string& home) {
+  auto text = ReadWholeFile(file, 64 * 1024);
+  if (!text) return {};
+  constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
+  std::size_t pos = 0;
+  while (pos < text->size()) {
+    std::size_t end = text->find('\n', pos);
+    if (end == std::string::npos) end = text->size();
+    std::string_view line(text->data() + pos, end - pos);
+    pos = end + 1;
+    if (line.substr(0, kKey.size()) != kKey) continue;
+    line.remove_prefix(kKey.size());
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
+      line = line.substr(1, line.size() - 2);
+    }
+    if (line.substr(0, 5) == "$HOME") return home + std::string(line.substr(5));
+    if (!line.empty() && line.front() == '/') return std::string(line);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string DocumentsFolder() {
+  std::error_code ec;
+  if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+      documents != nullptr && *documents == '/' && std::filesystem::is_directory(documents, ec)) {
+    return documents;
+  }
+  const char* home_env = std::getenv("HOME");
+  const std::string home = home_env != nullptr && *home_env != '\0' ? home_env : "/";
+  const char* config_env = std::getenv("XDG_CONFIG_HOME");
+  const std::string config =
+      config_env != nullptr && *config_env == '/' ? config_env : home + "/.config";
+  const std::string from_file = DocumentsFromUserDirs(config + "/user-dirs.dirs", home);
+  if (!from_file.empty() && std::filesystem::is_directory(from_file, ec)) return from_file;
+  if (std::filesystem::is_directory(home + "/Documents", ec)) return home + "/Documents";
+  return home;
+}
+
+std::string LocalFolder(std::string_view configured) {
+  const bool drive = configured.size() >= 2 && configured[1] == ':' &&
+                     std::isalpha(static_cast<unsigned char>(configured[0])) != 0;
+  if (!drive) return std::string(configured);
+  std::string rest(configured.substr(2));
+  std::replace(rest.begin(), rest.end(), '\\', '/');
+  while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  while (!rest.empty() && rest.back() == '/') rest.pop_back();
+  std::string folder = DocumentsFolder();
+  if (!rest.empty()) folder += (folder.back() == '/' ? "" : "/") + rest;
+  return folder;
 }
 
 }  // namespace telvane::platform

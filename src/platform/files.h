@@ -38,4 +38,13 @@ std::string BaseName(std::string_view path);
 // The directory part with its trailing separator ("" when there is none).
 std::string DirectoryOf(std::string_view path);
 
+// The user's documents folder: XDG_DOCUMENTS_DIR (from the environment or user-dirs.dirs),
+// else ~/Documents when it exists, else the home folder.
+std::string DocumentsFolder();
+
+// A folder as a configuration names it. Configurations made on Windows name drives ("c:",
+// "C:\News"): a drive stands for the user's documents folder and the rest of the path lies
+// below it, with "\" read as "/". Any other text is the folder as given.
+std::string LocalFolder(std::string_view configured);
+
 }  // namespace telvane::platform

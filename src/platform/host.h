@@ -75,6 +75,12 @@ class Dialogs {
   virtual std::optional<std::string> ChooseSaveFile(std::string_view title,
                                                     std::string_view start_dir,
                                                     std::string_view filter) = 0;
+  // An open chooser that remembers its file type: filter_index (1-based) starts the chooser
+  // on that entry and returns the one the operator left it on.
+  virtual std::optional<std::string> ChooseOpenFileOfType(std::string_view title,
+                                                          std::string_view start_dir,
+                                                          std::string_view filter,
+                                                          int& filter_index) = 0;
   // A save chooser whose file type matters: filter_index (1-based) starts the chooser on that
   // entry and returns the one the operator picked; with save_cloaked the chooser also shows
   // a "Save Cloaked" check box that starts and ends in it.

@@ -14,6 +14,7 @@
 #include "app/status_messages.h"
 #include "app/ui/main_form.h"
 #include "app/ui/splash_window.h"
+#include "app/ui/window_places.h"
 #include "app/window_layout.h"
 #include "devices/ui/ibm.h"
 #include "devices/ui/presenter_display.h"
@@ -34,15 +35,10 @@
 
 namespace {
 
-using telvane::config::Key;
-
 // A window's place from its section of the configuration, or the window's own default.
-QRect PlaceOf(const telvane::config::Settings& s, Key left, Key top, Key width, Key height,
+QRect PlaceOf(const telvane::config::Settings& s, const telvane::ui::PlaceKeys& keys,
               telvane::app::PanelRect own) {
-  const QRect fallback(own.x, own.y, own.width, own.height);
-  const auto pick = [&](Key key, int own) { return s.Has(key) ? s.Int(key) : own; };
-  return {pick(left, fallback.x()), pick(top, fallback.y()), pick(width, fallback.width()),
-          pick(height, fallback.height())};
+  return telvane::ui::StoredPlace(s, keys, QRect(own.x, own.y, own.width, own.height));
 }
 
 void Place(telvane::ui::TMainForm& form, QWidget* child, QRect place) {
@@ -103,8 +99,7 @@ int main(int argc, char** argv) {
   const int ppi = app.host_facts().pixels_per_inch;
   auto* preview = new telvane::ui::TPromptOutput(app.renderer());
   Place(main_form, preview,
-        PlaceOf(s, Key::kPromptLeft, Key::kPromptTop, Key::kPromptWidth, Key::kPromptHeight,
-                telvane::app::DefaultPreviewPlace(ppi)));
+        PlaceOf(s, telvane::ui::kPreviewPlace, telvane::app::DefaultPreviewPlace(ppi)));
   main_form.SetPreview(preview);
   auto* run_screen = new telvane::ui::TRunScreen(app.run_order(), app.store(), app.settings());
   run_screen->set_message_text(
@@ -139,8 +134,7 @@ int main(int argc, char** argv) {
             telvane::platform::BoxKind::kInformation, telvane::platform::BoxButtons::kOk);
   });
   Place(main_form, run_screen,
-        PlaceOf(s, Key::kRunOrderLeft, Key::kRunOrderTop, Key::kRunOrderWidth, Key::kRunOrderHeight,
-                telvane::app::DefaultRunOrderPlace(ppi)));
+        PlaceOf(s, telvane::ui::kRunOrderPlace, telvane::app::DefaultRunOrderPlace(ppi)));
   main_form.SetRunScreen(run_screen);
   // The editor can be closed and made again (Help > Restore Edit Form): everything that
   // reaches it holds a guarded pointer.
@@ -148,8 +142,7 @@ int main(int argc, char** argv) {
   const auto make_editor = [&] {
     edit_screen = new telvane::ui::TEditScreen(app.store(), app.settings());
     Place(main_form, edit_screen,
-          PlaceOf(s, Key::kEditLeft, Key::kEditTop, Key::kEditWidth, Key::kEditHeight,
-                  telvane::app::DefaultEditorPlace(ppi)));
+          PlaceOf(s, telvane::ui::kEditPlace, telvane::app::DefaultEditorPlace(ppi)));
     main_form.SetEditScreen(edit_screen);
     edit_screen->SetRunOrderEdits(editor_run_order);
     edit_screen->SetPromptEditHooks(app.editor_prompt_hooks());
@@ -226,16 +219,10 @@ int main(int argc, char** argv) {
     presenter_view->move(main_form.frameGeometry().right() + 8, main_form.frameGeometry().top());
     presenter_view->show();
   };
-  app.hooks().refresh_script_windows = [preview, &edit_screen, run_screen] {
-    preview->update();
-    if (edit_screen) edit_screen->Redraw();
-    run_screen->Refresh();
-  };
-  // The editor's last act of creation starts the start-up states.
-  app.StartStartupTimer();
   main_form.show();
-  if (s.Bool(Key::kSpeedControl)) main_form.TogglePromptControl(true);
-  if (s.Bool(Key::kMenuTiming)) run_screen->timing_screen()->show();
+  // The editor's last acts of creation reopen the auxiliary windows left open and start the
+  // start-up states.
+  app.StartStartupTimer();
 
   // 8.
   return QApplication::exec();

@@ -136,6 +136,26 @@ void ScriptStore::NewScript() {
   NotifyEntriesReplaced();
 }
 
+void ScriptStore::SwapScript(ScriptStore& other) {
+  std::swap(chain_first_, other.chain_first_);
+  std::swap(chain_last_, other.chain_last_);
+  std::swap(edit_head_, other.edit_head_);
+  std::swap(edit_tail_, other.edit_tail_);
+  std::swap(saved_head_prev_, other.saved_head_prev_);
+  std::swap(saved_tail_next_, other.saved_tail_next_);
+  std::swap(run_head_, other.run_head_);
+  std::swap(run_end_, other.run_end_);
+  std::swap(run_tail_, other.run_tail_);
+  std::swap(line_count_, other.line_count_);
+  std::swap(typing_, other.typing_);
+  for (ScriptStore* store : {this, &other}) {
+    store->refs_.Reset(store->first_line());
+    store->caret_column = 0;
+    store->caret_row = 0;
+    store->NotifyEntriesReplaced();
+  }
+}
+
 void ScriptStore::NotifyEntriesReplaced() {
   const std::vector<EntryWatcher*> watchers = entry_watchers_;
   for (EntryWatcher* w : watchers) {

@@ -79,6 +79,10 @@ class ScriptStore {
   e_object* NewLine() const;
   // Frees the whole chain and the run order and builds the empty script.
   void NewScript();
+  // Takes other's script (its chain, run order and typing state) and gives other this one.
+  // The references and entry holders of both stores are told as for a new script, so a
+  // script read into a fresh store replaces this one only once the read has succeeded.
+  void SwapScript(ScriptStore& other);
   // Creates a line after (or before) line and yields it; null when memory ran out.
   e_object* InsertLine(e_object* line, bool after);
   // Frees line, or empties it when it is the only real line; yields the line that takes its

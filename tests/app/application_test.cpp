@@ -107,16 +107,16 @@ TEST_F(ShellTest, ChooserAtStartupPicksTheConfiguration) {
 class CloseTest : public ShellTest {
  protected:
   void SetUp() override {
-    Start();
+    dir.Write("news.tvl", NativeScript());
+    Start({dir.File("news.tvl")});
     RunStartup();
-    app->hooks().is_prompting = [this] { return prompting; };
-    app->hooks().request_prompt_stop = [this] { ++stop_requests; };
     vh.dialogs.asked.clear();
   }
+  void StartPrompting() {
+    app->TogglePrompt();
+    ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->engine().prompting(); }, 5000));
+  }
   std::string Text(int n) const { return app->MessageText(n); }
-
-  bool prompting = false;
-  int stop_requests = 0;
 };
 
 TEST_F(CloseTest, ConfirmationOkClosesCancelRefuses) {
@@ -130,32 +130,32 @@ TEST_F(CloseTest, ConfirmationOkClosesCancelRefuses) {
 
 TEST_F(CloseTest, SystemShutdownAsksNothing) {
   app->store().MarkChanged(true);
-  prompting = true;
+  StartPrompting();
   EXPECT_TRUE(app->CloseQuery(true));
   EXPECT_TRUE(vh.dialogs.asked.empty());
 }
 
 TEST_F(CloseTest, WhilePromptingOkStopsThenClosesWithoutAskingAgain) {
-  prompting = true;
+  StartPrompting();
   vh.dialogs.answers = {BoxAnswer::kOk, BoxAnswer::kOk};
   EXPECT_FALSE(app->CloseQuery(false));
-  EXPECT_EQ(stop_requests, 1);
-  vh.loop.Advance(500);
+  EXPECT_TRUE(app->engine().stop_requested());
   EXPECT_EQ(view.close_requests, 0);  // still prompting
-  prompting = false;
-  vh.loop.Advance(50);
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return view.close_requests > 0; }, 5000));
+  EXPECT_FALSE(app->engine().prompting());
   EXPECT_EQ(view.close_requests, 1);
   EXPECT_TRUE(view.closed);
   EXPECT_EQ(AskedTexts(), (std::vector<std::string>{Text(1423), Text(126)}));
 }
 
 TEST_F(CloseTest, WhilePromptingCancelChangesNothing) {
-  prompting = true;
+  StartPrompting();
   vh.dialogs.answers = {BoxAnswer::kOk, BoxAnswer::kCancel};
   EXPECT_FALSE(app->CloseQuery(false));
-  EXPECT_EQ(stop_requests, 0);
+  EXPECT_FALSE(app->engine().stop_requested());
   vh.loop.Advance(500);
   EXPECT_EQ(view.close_requests, 0);
+  EXPECT_TRUE(app->engine().prompting());
 }
 
 TEST_F(CloseTest, UnsavedChanges) {
@@ -385,8 +385,10 @@ TEST_F(ShellTest, SaveScriptAsTakesTypeExtensionAndCloakedChoice) {
   EXPECT_EQ(written->rfind("QMR3\r\n", 0), 0u);
   EXPECT_EQ(written->find("Good evening"), std::string::npos);  // the cloaked line stayed out
   EXPECT_FALSE(app->settings().Bool(config::Key::kMenuFileSaveCloaked));
-  EXPECT_EQ(app->script_name(), dir.File("old.tvl"));
+  EXPECT_EQ(app->script_name(), dir.File("old.TVL"));
   EXPECT_EQ(app->recent_files().front(), dir.File("old.TVL"));
+  EXPECT_FALSE(app->store().script_changed());
+  EXPECT_EQ(view.background, app->MessageText(113) + " old.TVL");
 }
 
 }  // namespace

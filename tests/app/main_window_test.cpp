@@ -158,27 +158,24 @@ TEST_F(ShellTest, FileDeleteAsksAndReportsAFailure) {
 
 TEST_F(ShellTest, NewsroomChoiceIsRefusedWhilePollingOrDuringAnAvidTransfer) {
   Start();
-  bool polling = true;
-  bool transfer = false;
-  app->hooks().remote_polling_on = [&] { return polling; };
-  app->hooks().avid_transfer = [&] { return transfer; };
+  app->SetRemotePolling(true);
   EXPECT_FALSE(app->SelectNewsroom(NewsroomSystem::kAvid));
   EXPECT_EQ(AskedTexts(), std::vector<std::string>{app->MessageText(768)});
   EXPECT_EQ(app->newsroom(), NewsroomSystem::kDefault);
   EXPECT_TRUE(app->settings().Bool(Key::kMainDefaultRemoteScript));
 
-  polling = false;
+  app->SetRemotePolling(false);
   EXPECT_TRUE(app->SelectNewsroom(NewsroomSystem::kAvid));
   EXPECT_EQ(app->newsroom(), NewsroomSystem::kAvid);
   EXPECT_FALSE(app->settings().Bool(Key::kMainDefaultRemoteScript));
   EXPECT_EQ(NetworkButtonsFor(app->settings()).network_width, 44);
 
-  transfer = true;
+  app->SetAvidTransfer(true);
   EXPECT_FALSE(app->SelectNewsroom(NewsroomSystem::kEnps));
   EXPECT_EQ(AskedTexts().back(), app->MessageText(997));
   EXPECT_EQ(app->newsroom(), NewsroomSystem::kAvid);
 
-  transfer = false;
+  app->SetAvidTransfer(false);
   EXPECT_TRUE(app->SelectNewsroom(NewsroomSystem::kEnps));
   const NetworkButtons enps = NetworkButtonsFor(app->settings());
   EXPECT_FALSE(enps.network_visible);

@@ -44,6 +44,17 @@ class RecordingView : public ShellView {
   void SetBusy(bool b) override { busy = b; }
   void SetReadOnlyPanel(std::string_view text) override { read_only = std::string(text); }
   void SetBackgroundMessage(std::string_view text) override { background = std::string(text); }
+  void RecentFilesChanged() override { ++recent_changes; }
+  void SetEditChanged(bool changed) override { edit_changed = changed; }
+  void NewsroomChanged() override { ++newsroom_changes; }
+  void ShowNewsroomFeatures() override { ++newsroom_features_shown; }
+  void OpenSlugDialog() override { ++slug_dialogs; }
+  void ShowTimeOfDay(std::string_view time) override { time_of_day = std::string(time); }
+  void ShowInsertMode(bool insert) override { insert_mode = insert; }
+  void RefreshScriptWindows() override { ++refreshes; }
+  void StoreWindowPlaces() override { ++places_stored; }
+  void ApplyConfiguration() override { ++configurations_applied; }
+  void ReopenAuxiliaryWindows() override { ++reopens; }
 
   Application* app = nullptr;
   std::function<void(ConfigChooser&)> on_chooser;
@@ -60,6 +71,17 @@ class RecordingView : public ShellView {
   bool windows_paste = false;
   bool busy = false;
   std::string read_only;
+  int recent_changes = 0;
+  bool edit_changed = false;
+  int newsroom_changes = 0;
+  int newsroom_features_shown = 0;
+  int slug_dialogs = 0;
+  std::string time_of_day;
+  bool insert_mode = true;
+  int refreshes = 0;
+  int places_stored = 0;
+  int configurations_applied = 0;
+  int reopens = 0;
 };
 
 class ShellTest : public ::testing::Test {

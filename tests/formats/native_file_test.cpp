@@ -4,6 +4,7 @@
 
 #include "store/line_fit.h"
 #include "support/fixed_measure.h"
+#include "support/native_read_calls.h"
 
 namespace telvane::formats {
 namespace {
@@ -43,10 +44,11 @@ class NativeFileTest : public ::testing::Test {
     NativeReadSetup setup;
     setup.fonts = &fonts;
     setup.script_was_empty = true;
-    return ReadNativeFile(text, version, false, target, target.first_line(), setup);
+    return ReadNativeFile(text, version, false, target, target.first_line(), setup, calls);
   }
 
   FixedMeasure measure;
+  telvane::testing::ScriptedReadCalls calls;
   store::StoreNotices notices;
   store::ScriptStore store{measure, notices};
   bool first_used_ = false;
@@ -134,23 +136,19 @@ TEST_F(NativeFileTest, DifferentFontsAskUnlessTheScriptWasEmpty) {
   file_fonts.fonts[0].name = "Liberation Serif";
   const std::string text = WriteFontHeader(5, file_fonts);
   FontTable current;
-  int asked = 0;
   NativeReadSetup setup;
   setup.fonts = &current;
-  setup.keep_fonts_and_continue = [&] {
-    ++asked;
-    return false;
-  };
   setup.script_was_empty = false;
-  EXPECT_EQ(ReadNativeFile(text, 5, false, store, store.first_line(), setup).error,
+  EXPECT_EQ(ReadNativeFile(text, 5, false, store, store.first_line(), setup, calls).error,
             NativeReadError::kAborted);
   EXPECT_EQ(current.fonts[0].name, "Arial");
   setup.script_was_empty = true;
-  const NativeReadResult r = ReadNativeFile(text, 5, false, store, store.first_line(), setup);
+  const NativeReadResult r =
+      ReadNativeFile(text, 5, false, store, store.first_line(), setup, calls);
   EXPECT_EQ(r.error, NativeReadError::kNone);
   EXPECT_TRUE(r.fonts_differed);
   EXPECT_EQ(current.fonts[0].name, "Liberation Serif");
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(calls.font_questions, 1);
 }
 
 }  // namespace

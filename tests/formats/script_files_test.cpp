@@ -38,6 +38,7 @@ class RecordingOperator : public FileOperator {
   void SetReadOnlyPanel(std::string_view text) override { read_only_panel = std::string(text); }
   void SetScriptFileLocked(bool on) override { locked = on; }
   void ScriptSaved(const std::string& path) override { saved.push_back(path); }
+  void KeepPromptAlive() override { ++prompt_ticks; }
 
   std::vector<std::string> status;
   std::vector<std::string> asked;
@@ -46,6 +47,7 @@ class RecordingOperator : public FileOperator {
   std::vector<std::string> saved;
   std::string read_only_panel;
   bool locked = false;
+  int prompt_ticks = 0;
 };
 
 // A native script of three stories, written the way any station writes it.
@@ -112,7 +114,10 @@ TEST_F(ScriptFilesTest, RefusesProgramsAndMissingFiles) {
     EXPECT_TRUE(files.load_abort());
   }
   EXPECT_FALSE(files.ReadScriptFile(dir.File("absent.tvl")));
-  EXPECT_EQ(op.asked, (std::vector<std::string>(4, "#191")));
+  EXPECT_EQ(op.asked, (std::vector<std::string>{"#191: " + dir.File("tool.EXE"),
+                                                "#191: " + dir.File("driver.sys"),
+                                                "#191: " + dir.File("x.Com"),
+                                                "#4: " + dir.File("absent.tvl")}));
   EXPECT_TRUE(store.IsOnlyLine(store.first_line()));
 }
 
@@ -127,7 +132,7 @@ TEST_F(ScriptFilesTest, MultiUserHoldsTheFileAgainstOtherStations) {
   settings.SetBool(config::Key::kScriptMultiUser, true);
   dir.Write("show.tvl", DemoFile());
   const std::string path = dir.File("show.tvl");
-  ASSERT_TRUE(files.ReadScriptFile(path));
+  ASSERT_TRUE(files.OpenScriptFile(path));
   EXPECT_TRUE(files.holds_file());
   EXPECT_TRUE(op.locked);
   const auto other_station_writes = [&] {
@@ -188,6 +193,118 @@ TEST_F(ScriptFilesTest, BusyOwnerAndRunningSaveRefuse) {
   Settle();
   EXPECT_EQ(op.asked.back(), "#887");
   EXPECT_FALSE(platform::FileExists(dir.File("x.tvl")));
+}
+
+// Whether another station could open path for writing now (a process of its own, as the
+// share rules hold between processes).
+bool OtherStationCanWrite(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::_exit(SharedFile::Open(path, Access::kReadWrite, Share::kReadOnly).ok() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WEXITSTATUS(status) == 0;
+}
+
+// A file that cannot be read never costs the script that is open: the script, its name and
+// this station's hold on its file stay as they were.
+TEST_F(ScriptFilesTest, AFailedOpenKeepsTheScriptItsNameAndItsHold) {
+  settings.SetBool(config::Key::kScriptMultiUser, true);
+  dir.Write("show.tvl", DemoFile());
+  const std::string show = dir.File("show.tvl");
+  ASSERT_TRUE(files.OpenScriptFile(show));
+  files.set_current_file_name(show);
+  const std::string first_text = store.first_line()->text_a;
+  ASSERT_TRUE(files.holds_file());
+
+  std::string damaged = DemoFile();
+  damaged.replace(damaged.find("0,9;"), 4, "0,3;");  // a text of 9 with attributes for 3
+  dir.Write("damaged.tvl", damaged);
+  dir.Write("header.tvl", "QMR5\r\n1234\r\n");
+  dir.Write("doc.rtf", "{\\rtf1 hello}");
+  dir.Write("tool.exe", "QMR5");
+  std::filesystem::create_directories(dir.File("folder.tvl"));
+  struct Case {
+    const char* name;
+    std::string told;  // the start of the last box
+  };
+  const Case cases[] = {{"damaged.tvl", "#24 #25"},
+                        {"header.tvl", "#24 #26"},
+                        {"doc.rtf", "No reader for this kind of file (#408): " + dir.File("doc.rtf")},
+                        {"tool.exe", "#191: " + dir.File("tool.exe")},
+                        {"folder.tvl", "A folder is not a script file: " + dir.File("folder.tvl")},
+                        {"absent.tvl", "#4: " + dir.File("absent.tvl")}};
+  for (const Case& c : cases) {
+    EXPECT_FALSE(files.OpenScriptFile(dir.File(c.name))) << c.name;
+    EXPECT_EQ(op.asked.back(), c.told) << c.name;
+    EXPECT_EQ(store.line_count(), 6) << c.name;
+    EXPECT_EQ(store.first_line()->text_a, first_text) << c.name;
+    EXPECT_EQ(store.CheckScriptLinks().code, 0) << c.name;
+    EXPECT_EQ(files.current_file_name(), show) << c.name;
+    EXPECT_TRUE(files.holds_file()) << c.name;
+    EXPECT_FALSE(OtherStationCanWrite(show)) << c.name;
+  }
+  // A good file replaces the script, and the hold moves to it.
+  dir.Write("next.tvl", DemoFile());
+  ASSERT_TRUE(files.OpenScriptFile(dir.File("next.tvl")));
+  EXPECT_EQ(store.line_count(), 6);
+  EXPECT_TRUE(OtherStationCanWrite(show));
+  EXPECT_FALSE(OtherStationCanWrite(dir.File("next.tvl")));
+}
+
+// Save As makes the new file the script's: the name keeps the case it was written with, and
+// this station's hold leaves the old file for the new one.
+TEST_F(ScriptFilesTest, SaveAsKeepsTheWrittenNameAndMovesTheHold) {
+  settings.SetBool(config::Key::kScriptMultiUser, true);
+  dir.Write("show.tvl", DemoFile());
+  const std::string show = dir.File("show.tvl");
+  ASSERT_TRUE(files.OpenScriptFile(show));
+  files.set_current_file_name(show);
+  store.MarkChanged(true);
+  SaveRequest request;
+  request.path = dir.File("late.TVL");
+  request.mode = SaveMode::kSaveAs;
+  ASSERT_TRUE(files.StartSave(request));
+  Settle();
+  ASSERT_EQ(files.save_error_code(), 0);
+  EXPECT_EQ(files.current_file_name(), dir.File("late.TVL"));
+  EXPECT_FALSE(platform::FileExists(dir.File("late.tvl")));
+  EXPECT_FALSE(store.script_changed());
+  EXPECT_TRUE(op.locked);
+  EXPECT_TRUE(OtherStationCanWrite(show));
+  EXPECT_FALSE(OtherStationCanWrite(dir.File("late.TVL")));
+  // The next Save Script writes that same file.
+  ASSERT_TRUE(files.SaveScript());
+  Settle();
+  EXPECT_EQ(files.save_error_code(), 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+// A story save ends on the main thread after the operator may have deleted the story or
+// started a new script: the completion finds its line again or marks nothing.
+TEST_F(ScriptFilesTest, AStorySaveEndingAfterItsStoryWentMarksNothing) {
+  const std::function<void(store::ScriptStore&)> removals[] = {
+      [](store::ScriptStore& s) { s.DeleteLine(s.first_line()); },
+      [](store::ScriptStore& s) { s.NewScript(); }};
+  for (const auto& remove : removals) {
+    dir.Write("show.tvl", DemoFile());
+    ASSERT_TRUE(files.OpenScriptFile(dir.File("show.tvl")));
+    SaveRequest request;
+    request.path = dir.File("Q1");
+    request.mode = SaveMode::kStory;
+    request.first = store.first_line();
+    request.story_only = true;
+    ASSERT_TRUE(files.StartSave(request));
+    remove(store);
+    Settle();
+    EXPECT_EQ(files.save_error_code(), 0);
+    for (store::e_object* line = store.first_line(); line != store.edit_tail(); line = line->next) {
+      EXPECT_EQ(line->flags2 & store::line_state::kStorySaved, 0u);
+    }
+  }
 }
 
 TEST(StoryFileName, RejectsNamesThatLeaveTheFolder) {

@@ -79,3 +79,35 @@ TEST(Files, WriteStampFollowsTheFile) {
 
 }  // namespace
 }  // namespace telvane::platform
+
+// Configurations made on Windows name drives; here a drive is the documents folder.
+TEST(Files, DriveLettersMapToTheDocumentsFolder) {
+  telvane::testing::TempDir home;
+  std::filesystem::create_directories(home.File("Docs"));
+  std::filesystem::create_directories(home.File(".config"));
+  home.Write(".config/user-dirs.dirs", "# made by xdg-user-dirs\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+  const char* saved_home = std::getenv("HOME");
+  const std::string restore = saved_home != nullptr ? saved_home : "";
+  const std::string home_dir = home.path().substr(0, home.path().size() - 1);
+  ::setenv("HOME", home_dir.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("XDG_DOCUMENTS_DIR");
+  const std::string docs = home_dir + "/Docs";
+  struct Case {
+    const char* configured;
+    std::string folder;
+  };
+  const Case cases[] = {{"c:", docs},
+                        {"C:\\", docs},
+                        {"c:\\News\\Scripts\\", docs + "/News/Scripts"},
+                        {"d:/stories", docs + "/stories"},
+                        {"/srv/news", "/srv/news"},
+                        {"relative", "relative"},
+                        {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(telvane::platform::LocalFolder(c.configured), c.folder) << c.configured;
+  // Without a documents folder of any kind, the home folder.
+  std::filesystem::remove(home.File(".config/user-dirs.dirs"));
+  std::filesystem::remove(home.File("Docs"));
+  EXPECT_EQ(telvane::platform::LocalFolder("c:"), home_dir);
+  ::setenv("HOME", restore.c_str(), 1);
+}

@@ -6,6 +6,7 @@
 
 #include "formats/native_file.h"
 #include "run_order_fixture.h"
+#include "support/native_read_calls.h"
 
 namespace telvane::runorder::testing {
 namespace {
@@ -585,8 +586,9 @@ TEST_F(RunOrderTest, NativeFileRunOrderSurvivesDropMoveResequenceUndoAndSave) {
   formats::NativeReadSetup setup;
   setup.fonts = &fonts;
   setup.script_was_empty = true;
+  telvane::testing::ScriptedReadCalls calls;
   ASSERT_EQ(formats::ReadNativeFile(original, formats::kNewestVersion, false, loaded,
-                                    loaded.first_line(), setup)
+                                    loaded.first_line(), setup, calls)
                 .error,
             formats::NativeReadError::kNone);
   const auto order = [&](const store::ScriptStore& st) {
@@ -615,7 +617,7 @@ TEST_F(RunOrderTest, NativeFileRunOrderSurvivesDropMoveResequenceUndoAndSave) {
   const std::string saved = formats::WriteNativeFile(loaded, loaded.first_line(), {}, {});
   store::ScriptStore again{measure2, notices2};
   ASSERT_EQ(formats::ReadNativeFile(saved, formats::kNewestVersion, false, again,
-                                    again.first_line(), setup)
+                                    again.first_line(), setup, calls)
                 .error,
             formats::NativeReadError::kNone);
   EXPECT_EQ(order(again), (Ids{"2", "3", "4", "5", "1/4"}));

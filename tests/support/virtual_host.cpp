@@ -80,8 +80,10 @@ BoxAnswer ScriptedDialogs::MessageBox(std::string_view text, BoxKind kind, BoxBu
   }
 }
 
-std::optional<std::string> ScriptedDialogs::ChooseOpenFile(std::string_view, std::string_view,
+std::optional<std::string> ScriptedDialogs::ChooseOpenFile(std::string_view,
+                                                           std::string_view start_dir,
                                                            std::string_view) {
+  start_dirs.emplace_back(start_dir);
   if (files.empty()) return std::nullopt;
   auto f = files.front();
   files.pop_front();
@@ -93,10 +95,23 @@ std::optional<std::string> ScriptedDialogs::ChooseSaveFile(std::string_view a, s
   return ChooseOpenFile(a, b, c);
 }
 
+std::optional<std::string> ScriptedDialogs::ChooseOpenFileOfType(std::string_view a,
+                                                                 std::string_view b,
+                                                                 std::string_view c,
+                                                                 int& filter_index) {
+  offered_filters.push_back(filter_index);
+  if (!filter_indexes.empty()) {
+    filter_index = filter_indexes.front();
+    filter_indexes.pop_front();
+  }
+  return ChooseOpenFile(a, b, c);
+}
+
 std::optional<std::string> ScriptedDialogs::ChooseSaveFileOfType(std::string_view a,
                                                                  std::string_view b,
                                                                  std::string_view c,
                                                                  int& filter_index, bool* cloaked) {
+  offered_filters.push_back(filter_index);
   if (!filter_indexes.empty()) {
     filter_index = filter_indexes.front();
     filter_indexes.pop_front();

@@ -363,8 +363,7 @@ TEST_F(MainMenuTest, StatusBarLayoutAtBothResolutions) {
 
 TEST_F(MainMenuTest, NewsroomChoiceRefusedWhilePolling) {
   Start();
-  bool polling = true;
-  app->hooks().remote_polling_on = [&] { return polling; };
+  app->SetRemotePolling(true);
   Item("NewsroomEnpsItem")->trigger();
   ASSERT_FALSE(vh.dialogs.asked.empty());
   EXPECT_EQ(vh.dialogs.asked.back().text, app->MessageText(768));
@@ -375,7 +374,7 @@ TEST_F(MainMenuTest, NewsroomChoiceRefusedWhilePolling) {
   EXPECT_TRUE(network->isVisible());
   EXPECT_FALSE(enps->isVisible());
 
-  polling = false;
+  app->SetRemotePolling(false);
   Item("NewsroomEnpsItem")->trigger();
   EXPECT_TRUE(Item("NewsroomEnpsItem")->isChecked());
   EXPECT_FALSE(Item("NewsroomDefaultItem")->isChecked());

@@ -15,6 +15,7 @@
 #include "app/ui/config_chooser_window.h"
 #include "app/ui/message_list_window.h"
 #include "app/ui/splash_window.h"
+#include "app/ui/window_places.h"
 #include "app/window_layout.h"
 #include "editor/ui/edit_screen.h"
 #include "editor/ui/slug_form.h"
@@ -586,6 +587,99 @@ void TMainForm::OpenSlugDialog() {
         caption_window, [this](int n) { return FromCatalogue(app_.settings().Presenter(n).name); });
   }
   slug_form_->OpenForCurrentLine();
+}
+
+void TMainForm::RefreshScriptWindows() {
+  if (preview_) preview_->update();
+  if (edit_screen_) edit_screen_->Redraw();
+  if (run_screen_) run_screen_->Refresh();
+}
+
+void TMainForm::StoreWindowPlaces() {
+  auto& s = app_.settings();
+  StorePlace(CurrentPlace(*this), kMainPlace, s);
+  if (edit_screen_) StorePlace(CurrentPlace(*edit_screen_), kEditPlace, s);
+  if (run_screen_) StorePlace(CurrentPlace(*run_screen_), kRunOrderPlace, s);
+  if (preview_) {
+    // At maximum height the preview keeps the place it goes back to.
+    const bool max = Item(QStringLiteral("ViewMaxPreviewItem"))->isChecked();
+    StorePlace(max && preview_place_before_max_.isValid() ? preview_place_before_max_
+                                                          : CurrentPlace(*preview_),
+               kPreviewPlace, s);
+  }
+  if (message_list_) StorePlace(CurrentPlace(*message_list_), kMessageListPlace, s);
+  if (run_screen_ && run_screen_->timing_screen() && run_screen_->timing_screen()->isVisible()) {
+    run_screen_->timing_screen()->SaveInto(s);
+  }
+  s.SetBool(Key::kMenuMessage, !message_list_.isNull());
+  s.SetBool(Key::kSpeedControl, !prompt_control_.isNull());
+}
+
+void TMainForm::ApplyConfiguration() {
+  const auto& s = app_.settings();
+  const int ppi = app_.host_facts().pixels_per_inch;
+  const auto own = [](const app::PanelRect& r) { return QRect(r.x, r.y, r.width, r.height); };
+  MoveToPlace(*this, StoredPlace(s, kMainPlace, QRect(pos(), size())));
+  if (edit_screen_) {
+    MoveToPlace(*edit_screen_, StoredPlace(s, kEditPlace, own(app::DefaultEditorPlace(ppi))));
+  }
+  if (run_screen_) {
+    MoveToPlace(*run_screen_,
+                StoredPlace(s, kRunOrderPlace, own(app::DefaultRunOrderPlace(ppi))));
+  }
+  if (preview_) {
+    preview_place_before_max_ = QRect();
+    MoveToPlace(*preview_, StoredPlace(s, kPreviewPlace, own(app::DefaultPreviewPlace(ppi))));
+  }
+  if (message_list_) {
+    MoveToPlace(*message_list_, StoredPlace(s, kMessageListPlace, message_list_->geometry()));
+  }
+  // Check marks and the panels and windows they show.
+  for (const auto& [item, key] : bound_settings_) {
+    if (item->isChecked() != s.Bool(key)) item->setChecked(s.Bool(key));
+  }
+  if (prompt_control_.isNull() == s.Bool(Key::kSpeedControl)) {
+    TogglePromptControl(s.Bool(Key::kSpeedControl));
+  }
+  if (message_list_item_->isChecked() != s.Bool(Key::kMenuMessage)) {
+    message_list_item_->setChecked(s.Bool(Key::kMenuMessage));
+  }
+  {
+    // Checking it would write the key again: the loaded value is already the setting.
+    QAction* save_setup = Item(QStringLiteral("OptionsSaveSetupExitItem"));
+    const QSignalBlocker block(save_setup);
+    save_setup->setChecked(app_.save_setup_on_exit());
+  }
+  const bool tracking = s.Bool(Key::kPromptPromptTrackActive);
+  Item(QStringLiteral("PromptTrackOnItem"))->setChecked(tracking);
+  Item(QStringLiteral("PromptTrackOffItem"))->setChecked(!tracking);
+  buttons_[QStringLiteral("PromptTrackBtn")]->setChecked(tracking);
+  buttons_[QStringLiteral("ForceUppercaseBtn")]->setChecked(s.Bool(Key::kMenuForceUppercase));
+  ShowInsertMode(app_.insert_mode());
+  if (edit_screen_) edit_screen_->ApplySettings();
+  if (run_screen_) run_screen_->SettingsChanged();
+  LayOutStatusBar();
+  UpdateEnabling();
+  RefreshScriptWindows();
+}
+
+void TMainForm::ReopenAuxiliaryWindows() {
+  const auto& s = app_.settings();
+  // Items checked before their windows existed take effect now.
+  for (const char* name : {"ViewHardReturnsItem", "ViewMaxPreviewItem"}) {
+    QAction* item = Item(QString::fromLatin1(name));
+    if (!item->isChecked()) continue;
+    {
+      const QSignalBlocker block(item);
+      item->setChecked(false);
+    }
+    item->setChecked(true);
+  }
+  if (s.Bool(Key::kSpeedControl)) TogglePromptControl(true);
+  if (s.Bool(Key::kMenuTiming) && run_screen_ && run_screen_->timing_screen()) {
+    run_screen_->timing_screen()->show();
+  }
+  if (s.Bool(Key::kMenuMessage)) message_list_item_->setChecked(true);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

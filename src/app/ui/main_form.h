@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/application.h"
 #include "app/shell_view.h"
@@ -84,6 +86,10 @@ class TMainForm : public QMainWindow, public app::ShellView {
   void OpenSlugDialog() override;
   void ShowTimeOfDay(std::string_view time) override;
   void ShowInsertMode(bool insert) override;
+  void RefreshScriptWindows() override;
+  void StoreWindowPlaces() override;
+  void ApplyConfiguration() override;
+  void ReopenAuxiliaryWindows() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -153,6 +159,8 @@ class TMainForm : public QMainWindow, public app::ShellView {
   std::map<QString, QMenu*> menus_;
   std::map<QString, std::function<void()>> commands_;
   std::map<QString, QToolButton*> buttons_;
+  // The check items that show a yes/no setting, with that setting.
+  std::vector<std::pair<QAction*, config::Key>> bound_settings_;
   QAction* message_list_item_ = nullptr;
   QAction* prompt_control_item_ = nullptr;
   QToolButton* control_btn_ = nullptr;

@@ -148,12 +148,12 @@ void TMainForm::BindToggles() {
     if (run_screen_) run_screen_->SettingsChanged();
     ScriptChanged();
   };
-  toggled("ViewHardReturnsItem", [this](bool on) {
+  BindSetting("ViewHardReturnsItem", Key::kMenuHardCret, [this](bool on) {
     if (edit_screen_) edit_screen_->SetShowHardReturns(on);
     const QSignalBlocker block(buttons_[QStringLiteral("HardReturnsBtn")]);
     buttons_[QStringLiteral("HardReturnsBtn")]->setChecked(on);
   });
-  toggled("ViewMaxPreviewItem", [this](bool on) {
+  BindSetting("ViewMaxPreviewItem", Key::kMenuMaxPreview, [this](bool on) {
     if (!preview_ || preview_->parentWidget() == nullptr) return;
     QWidget* frame = preview_->parentWidget();
     if (on) {
@@ -164,7 +164,10 @@ void TMainForm::BindToggles() {
     }
   });
   toggled("ViewSpeedControlItem", [this](bool on) { TogglePromptControl(on); });
-  toggled("ViewMessageListItem", [this](bool on) { ToggleMessageList(on); });
+  toggled("ViewMessageListItem", [this](bool on) {
+    app_.settings().SetBool(Key::kMenuMessage, on);
+    ToggleMessageList(on);
+  });
   BindSetting("ViewMainToolPanelItem", Key::kMenuMainPanel,
               [this](bool on) { tool_panel_->setVisible(on); });
   BindSetting("ViewRunOrderToolPanelItem", Key::kMenuRunOrderPanel, [this](bool on) {
@@ -249,7 +252,7 @@ void TMainForm::RecentFilesChanged() {
 }
 
 void TMainForm::ScriptChanged() {
-  app_.hooks().refresh_script_windows();
+  RefreshScriptWindows();
 }
 
 void TMainForm::BindSetting(const char* item, Key key, std::function<void(bool)> after) {
@@ -260,6 +263,7 @@ void TMainForm::BindSetting(const char* item, Key key, std::function<void(bool)>
     if (after) after(on);
   });
   action->setProperty("wired", true);
+  bound_settings_.emplace_back(action, key);
 }
 
 void TMainForm::DefineCommands() {
@@ -279,9 +283,9 @@ void TMainForm::DefineFileCommands() {
   c[QStringLiteral("FileAppendItem")] = [this] { app_.FileOpen(true); };
   c[QStringLiteral("FileLoadLocalConfigurationItem")] = [this] {
     const auto& s = app_.settings();
-    if (auto path = app_.dialogs().ChooseOpenFile(app_.MessageText(1163),
-                                                  s.Text(Key::kMainConfigurationDirectory),
-                                                  "INI Files (*.ini)|*.ini")) {
+    if (auto path = app_.dialogs().ChooseOpenFile(
+            app_.MessageText(1163), app_.ConfiguredFolder(Key::kMainConfigurationDirectory),
+            "INI Files (*.ini)|*.ini")) {
       (void)app_.LoadConfigCopy(*path);
     }
   };
@@ -305,10 +309,11 @@ void TMainForm::DefineFileCommands() {
   };
   c[QStringLiteral("FileSaveLocalConfigurationAsItem")] = [this] {
     const auto& s = app_.settings();
-    if (auto path = app_.dialogs().ChooseSaveFile(app_.MessageText(677),
-                                                  s.Text(Key::kMainConfigurationDirectory) + "/" +
-                                                      s.Text(Key::kMainConfigurationFilename),
-                                                  "INI Files (*.ini)|*.ini")) {
+    if (auto path = app_.dialogs().ChooseSaveFile(
+            app_.MessageText(677),
+            app_.ConfiguredFolder(Key::kMainConfigurationDirectory) + "/" +
+                s.Text(Key::kMainConfigurationFilename),
+            "INI Files (*.ini)|*.ini")) {
       (void)app_.SaveConfigCopy(*path);
     }
   };
@@ -564,6 +569,7 @@ void TMainForm::DefineOptionsCommands() {
     app_.WaitFor([&] { return chooser.closed(); });
   };
   c[QStringLiteral("SetDefaultFontsItem")] = [this] {
+    if (app_.RefusedByConfigurationLock()) return;
     auto& s = app_.settings();
     for (int n = 0; n < 8; ++n) s.SetPromptFont(n, s.DefaultPromptFont(n));
     app_.SettingsChanged();
@@ -574,6 +580,7 @@ void TMainForm::DefineOptionsCommands() {
     c[QStringLiteral("FontsFont%1Item").arg(n + 1)] = [this, n] { ChoosePromptFont(n); };
   }
   c[QStringLiteral("SetStudioInstructionsFontItem")] = [this] {
+    if (app_.RefusedByConfigurationLock()) return;
     auto& s = app_.settings();
     bool ok = false;
     const QFont chosen =
@@ -638,6 +645,7 @@ void TMainForm::DefineOptionsCommands() {
 }
 
 void TMainForm::ChoosePromptFont(int n) {
+  if (app_.RefusedByConfigurationLock()) return;
   auto& s = app_.settings();
   config::PromptFontSetting font = s.PromptFont(n);
   bool ok = false;

@@ -65,9 +65,9 @@ void TMessageListForm::Save() {
     app_.Ask(app_.MessageText(779), platform::BoxKind::kInformation, platform::BoxButtons::kOk);
     return;
   }
-  auto path = app_.dialogs().ChooseSaveFile(app_.MessageText(377),
-                                            app_.settings().Text(config::Key::kConstantsDefaultDir),
-                                            "Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+  auto path = app_.dialogs().ChooseSaveFile(
+      app_.MessageText(377), app_.ConfiguredFolder(config::Key::kConstantsDefaultDir),
+      "Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
   if (path) (void)app_.SaveMessageList(*path);
 }
 

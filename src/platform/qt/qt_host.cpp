@@ -164,6 +164,21 @@ std::optional<std::string> QtDialogs::ChooseSaveFile(std::string_view title,
                                              QtFilter(filter)));
 }
 
+std::optional<std::string> QtDialogs::ChooseOpenFileOfType(std::string_view title,
+                                                           std::string_view start_dir,
+                                                           std::string_view filter,
+                                                           int& filter_index) {
+  const QStringList names = QtFilter(filter).split(QStringLiteral(";;"));
+  QFileDialog dialog(parent_, FromCatalogue(title), QString::fromStdString(std::string(start_dir)));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(names);
+  dialog.selectNameFilter(names.value(filter_index - 1));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  filter_index = static_cast<int>(names.indexOf(dialog.selectedNameFilter())) + 1;
+  return dialog.selectedFiles().first().toStdString();
+}
+
 std::optional<std::string> QtDialogs::ChooseSaveFileOfType(std::string_view title,
                                                            std::string_view start_dir,
                                                            std::string_view filter,

@@ -44,6 +44,10 @@ class QtDialogs : public Dialogs {
                                             std::string_view filter) override;
   std::optional<std::string> ChooseSaveFile(std::string_view title, std::string_view start_dir,
                                             std::string_view filter) override;
+  std::optional<std::string> ChooseOpenFileOfType(std::string_view title,
+                                                  std::string_view start_dir,
+                                                  std::string_view filter,
+                                                  int& filter_index) override;
   std::optional<std::string> ChooseSaveFileOfType(std::string_view title,
                                                   std::string_view start_dir,
                                                   std::string_view filter, int& filter_index,
