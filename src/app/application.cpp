@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <algorithm>
 #include <cctype>
 #include <new>
 
@@ -40,6 +41,8 @@ Application::Application(platform::Host& host, std::string program_dir,
       log_(log),
       settings_(config::Settings::Defaults(host.facts.pixels_per_inch)) {
   files_.on_fonts_changed = [this] { ApplyPromptFonts(); };
+  // A story save marks its story: the run order shows it at once.
+  files_.on_save_finished = [this](int) { RefreshScriptWindows(); };
   CreatePromptEngine();
 }
 
@@ -354,7 +357,7 @@ bool Application::OpenScriptByName(const std::string& path) {
   if (!platform::FileExists(path)) {
     recent_files_.Remove(path);
     if (view_ != nullptr) view_->RecentFilesChanged();
-    Ask(MessageText(4), BoxKind::kInformation, BoxButtons::kOk);
+    Ask(MessageText(4) + ": " + path, BoxKind::kInformation, BoxButtons::kOk);
     return false;
   }
   if (busy_.file_operation || busy_.transfer) {
@@ -368,12 +371,16 @@ bool Application::OpenScriptByName(const std::string& path) {
 bool Application::LoadScript(const std::string& path, bool replace) {
   // Open replaces the script only once the file has been read: a file that cannot be read
   // leaves the script and its name, so a save never writes an emptied script over a good file.
+  store::r_object* last_before = store_.run_end()->prev;
   const bool loaded = replace ? files_.OpenScriptFile(path) : files_.ReadScriptFile(path);
   if (loaded && replace) {
     files_.set_current_file_name(formats::ScriptNameFor(path, ".TVL"));
     store_.MarkChanged(false);
   } else if (loaded) {
     store_.MarkChanged(true);
+    if (AppendNeedsResequence(last_before)) {
+      Ask(MessageText(857), BoxKind::kWarning, BoxButtons::kOk);
+    }
   }
   RefreshScriptWindows();
   if (view_ != nullptr) {
@@ -385,6 +392,26 @@ bool Application::LoadScript(const std::string& path, bool replace) {
                 : (name.empty() ? MessageText(114) : platform::BaseName(name))));
   }
   return loaded;
+}
+
+bool Application::AppendNeedsResequence(const store::r_object* last_before) const {
+  // An appended story whose identifier the script already has makes two stories answer to
+  // one number.
+  std::vector<std::string> earlier;
+  const store::r_object* entry = store_.run_head()->next;
+  if (last_before != store_.run_head()) {
+    for (; entry != store_.run_end(); entry = entry->next) {
+      if (!entry->story_id.empty()) earlier.push_back(entry->story_id);
+      if (entry == last_before) {
+        entry = entry->next;
+        break;
+      }
+    }
+  }
+  for (; entry != store_.run_end(); entry = entry->next) {
+    if (std::find(earlier.begin(), earlier.end(), entry->story_id) != earlier.end()) return true;
+  }
+  return false;
 }
 
 bool Application::ConfirmReplaceScript() {
@@ -492,10 +519,8 @@ bool Application::save_setup_on_exit() const {
 }
 
 std::string Application::MainCaption() const {
-  const std::string& language = settings_.Text(Key::kLanguageLanguage);
-  std::string caption = MessageText(597) + " ";
-  caption += (!language.empty() && language[0] == 'B') ? "Telvane 32 - Prompting f\xFCr Windows"
-                                                       : "Telvane 32 - Prompting for Windows";
+  // The program's name, never the name of an operating system it does not run on.
+  std::string caption = MessageText(597) + " Telvane 32 - Prompting";
   if (settings_.Bool(Key::kLanguagePanEuropean)) caption += " - (Pan European)";
   if (master_.multiple_configuration) {
     caption += " : \"" + platform::ReplaceExtension(platform::BaseName(config_path_), "") + "\"";

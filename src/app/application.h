@@ -234,6 +234,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   void ApplySettings();
   void ApplyPromptFonts();
   bool LoadScript(const std::string& path, bool replace);
+  // After an Append: whether the stories read need resequencing (message 857).
+  bool AppendNeedsResequence(const store::r_object* last_before) const;
   struct SaveTarget {
     std::string path;
     int version;
@@ -321,6 +323,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   bool close_cancelled_ = false;
   bool destroyed_ = false;
   bool in_time_prompt_tick_ = false;
+  bool catalogue_checked_ = false;
   bool message_list_open_ = false;
   bool script_file_locked_ = false;
   bool config_dialog_open_ = false;

@@ -359,7 +359,7 @@ constexpr MenuItemDef kItems[] = {
 };
 
 constexpr ColourItemDef kColourItems[] = {
-    {"DefaultColorItem", Key::kColorsEditB, 0, 0, false, true},
+    {"DefaultColorItem", Key::kColorsEditB, 0, 0, false},
     {"RunOrderBackgroundItem", Key::kColorsRunB, 150, 210, false},
     {"RunOrderForegroundItem", Key::kColorsRunF, 150, 211, false},
     {"EditBackgroundItem", Key::kColorsEditB, 0, 210, false},

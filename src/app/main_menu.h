@@ -59,8 +59,6 @@ struct ColourItemDef {
   int element_message;  // the element's catalogue text
   int side_message;     // 210 background, 211 foreground, 0 for a single colour
   bool hidden;
-  // Puts every colour of the submenu back to its default instead of choosing one.
-  bool restores_defaults = false;
 };
 std::span<const ColourItemDef> ColourItems();
 // "&A " to "&Z ", "&0 ", "&1 " for the first 29 items, then the element's text and, for a

@@ -32,7 +32,7 @@ bool Application::FileDelete() {
   const auto path = host_.dialogs.ChooseOpenFile(
       MessageText(15), ConfiguredFolder(Key::kConstantsDefaultDir), "All Files (*.*)|*.*");
   if (!path) return false;
-  if (Ask(MessageText(16) + " " + *path, BoxKind::kConfirmation, BoxButtons::kYesNo) !=
+  if (Ask(MessageText(16) + " " + *path, BoxKind::kConfirmation, BoxButtons::kYesCancel) !=
       BoxAnswer::kYes) {
     return false;
   }

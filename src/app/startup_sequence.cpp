@@ -85,9 +85,11 @@ void Application::StartupStep() {
           paths_.File(CatalogueFileForLanguage(settings_.Text(Key::kLanguageLanguage).empty()
                                                    ? 'A'
                                                    : settings_.Text(Key::kLanguageLanguage)[0]));
-      if (!CanOpenExclusively(catalogue_path)) {
+      // Asked once: the state comes back every tick until the run order window exists.
+      if (!catalogue_checked_ && !CanOpenExclusively(catalogue_path)) {
         Ask(MessageText(1718), BoxKind::kWarning, BoxButtons::kOk);
       }
+      catalogue_checked_ = true;
       if (view_ != nullptr && !view_->RunOrderWindowExists()) break;
       startup_complete_ = true;
       const bool first_pass = first_pass_pending_;

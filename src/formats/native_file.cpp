@@ -50,6 +50,7 @@ NativeReadResult ReadNativeFile(std::string_view data, int version, bool unicode
     return result;
   }
   result.fonts_differed = !SameFonts(header->table, current);
+  result.selected_font = header->table.selected;
   if (!result.fonts_differed || (!setup.configuration_lock && setup.script_was_empty)) {
     if (setup.fonts != nullptr) *setup.fonts = header->table;
   } else if (!calls.KeepFontsAndContinue()) {

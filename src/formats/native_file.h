@@ -44,6 +44,7 @@ struct NativeReadResult {
   NativeReadError error = NativeReadError::kNone;
   bool corrected = false;       // fields took their fallbacks
   bool fonts_differed = false;  // the file was made with other fonts
+  int selected_font = 0;        // the file's "Font Selection:", or the current one without it
   std::string open_story_id;    // the last story read, unless read-only
   int records = 0;
 };

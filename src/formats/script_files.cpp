@@ -211,6 +211,7 @@ bool ScriptFiles::OpenScriptFile(const std::string& path) {
     store::ScriptStore fresh(store_.measure(), store_.notices());
     fresh.options() = store_.options();
     fresh.typing() = store_.typing();
+    fresh.NewScript();  // the typing state a new script starts with, as Open had before
     std::string previous_story = open_story_id_;
     outcome = ReadOpened(path, *file, fresh);
     if (outcome.read) {
@@ -273,12 +274,14 @@ void ScriptFiles::ReportNativeRead(int version, bool unicode, const std::string&
   open_story_id_ = r.open_story_id;
   load_corrected_ = r.corrected || version == 1;
   switch (r.error) {
-    case NativeReadError::kNone:
-      if (r.fonts_differed) {
-        ApplyFontTable(fonts, settings_);
-        if (on_fonts_changed) on_fonts_changed();
-      }
+    case NativeReadError::kNone: {
+      // The file's selected font is taken whether or not its font table is.
+      const bool selection_changed = settings_.Int(Key::kFontSelect) != r.selected_font;
+      if (r.fonts_differed) ApplyFontTable(fonts, settings_);
+      settings_.SetInt(Key::kFontSelect, std::clamp(r.selected_font, 0, 7));
+      if ((r.fonts_differed || selection_changed) && on_fonts_changed) on_fonts_changed();
       break;
+    }
     case NativeReadError::kBadHeader:
       load_abort_ = true;
       op_.Ask(op_.MessageText(24) + " " + op_.MessageText(26), BoxKind::kError, BoxButtons::kOk);

@@ -61,7 +61,7 @@ class EventLoop {
 };
 
 enum class BoxKind { kPlain, kInformation, kWarning, kError, kConfirmation };
-enum class BoxButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
+enum class BoxButtons { kOk, kOkCancel, kYesNo, kYesNoCancel, kYesCancel };
 enum class BoxAnswer { kOk, kCancel, kYes, kNo };
 
 class Dialogs {

@@ -30,7 +30,7 @@ TEST_F(ShellTest, StartupStatesStepOncePerTickAndLoadTheCommandLineOnce) {
   EXPECT_EQ(view.splash_releases, 1);
   vh.loop.Advance(50);
   EXPECT_EQ(app->startup_state(), 2);
-  EXPECT_NE(view.caption.find("Telvane 32 - Prompting for Windows"), std::string::npos);
+  EXPECT_NE(view.caption.find("Telvane 32 - Prompting"), std::string::npos);
   vh.loop.Advance(100);
   EXPECT_EQ(app->startup_state(), 4);
   EXPECT_TRUE(app->startup_complete());
@@ -86,7 +86,7 @@ TEST_F(ShellTest, ConfigurationComesFromMasterConfig) {
   MessageCatalogue german;
   ASSERT_TRUE(german.Load(dir.File("tv32msg.ger")).ok());
   EXPECT_EQ(app->MessageText(11), german.Text(11));
-  EXPECT_NE(app->MainCaption().find("Prompting f\xFCr Windows : \"studio\""), std::string::npos);
+  EXPECT_NE(app->MainCaption().find("Telvane 32 - Prompting : \"studio\""), std::string::npos);
 }
 
 TEST_F(ShellTest, ChooserAtStartupPicksTheConfiguration) {
@@ -245,7 +245,7 @@ TEST_F(ShellTest, OpenScriptByName) {
   app->AddRecentFile(dir.File("gone.tvl"));
   EXPECT_FALSE(app->OpenScriptByName(dir.File("GONE.tvl")));
   EXPECT_TRUE(app->recent_files().empty());
-  EXPECT_EQ(AskedTexts().back(), app->MessageText(4));
+  EXPECT_EQ(AskedTexts().back(), app->MessageText(4) + ": " + dir.File("GONE.tvl"));
 
   dir.Write("broken.tvl", "QMR5\r\n1234\r\n");
   dir.Write("news.dat", NativeScript());

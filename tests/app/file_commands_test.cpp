@@ -99,5 +99,41 @@ TEST_F(FileCommandsTest, SaveAllGoesOnPastAStoryDeletedWhileItWaits) {
   EXPECT_FALSE(view.busy);
 }
 
+TEST_F(FileCommandsTest, TheChoosersRememberTheirFileTypesAndStartInTheScriptsFolder) {
+  vh.dialogs.files = {dir.File("news.tvl")};
+  vh.dialogs.filter_indexes = {6};
+  ASSERT_TRUE(app->FileOpen(false));
+  EXPECT_EQ(app->settings().Int(config::Key::kConstantsFileOpenFilter), 6);
+  vh.dialogs.files = {std::nullopt};
+  EXPECT_FALSE(app->FileOpen(false));
+  EXPECT_EQ(vh.dialogs.offered_filters.back(), 6);
+
+  vh.dialogs.files = {dir.File("copy.tvl")};
+  vh.dialogs.filter_indexes = {7};
+  ASSERT_TRUE(app->SaveScriptAs());
+  WaitForSave();
+  EXPECT_EQ(app->settings().Int(config::Key::kConstantsFileFilter), 7);
+  EXPECT_EQ(vh.dialogs.start_dirs.back(), dir.path());
+  vh.dialogs.files = {std::nullopt};
+  EXPECT_FALSE(app->SaveScriptAs());
+  EXPECT_EQ(vh.dialogs.offered_filters.back(), 7);
+}
+
+TEST_F(FileCommandsTest, AppendingStoriesTheScriptHasAlreadyWarns) {
+  dir.Write("more.tvl", Stories(1));
+  vh.dialogs.files = {dir.File("more.tvl")};
+  ASSERT_TRUE(app->FileOpen(true));
+  EXPECT_EQ(AskedTexts().back(), app->MessageText(857));
+  // Stories with new numbers need nothing.
+  std::string other = Stories(1);
+  other.replace(other.find("16,2057,1,"), 10, "16,2057,9,");
+  dir.Write("other.tvl", other);
+  vh.dialogs.asked.clear();
+  vh.dialogs.files = {dir.File("other.tvl")};
+  ASSERT_TRUE(app->FileOpen(true));
+  EXPECT_TRUE(vh.dialogs.asked.empty());
+  EXPECT_EQ(app->script_name(), dir.File("news.tvl"));
+}
+
 }  // namespace
 }  // namespace telvane::app

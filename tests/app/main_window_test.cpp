@@ -70,7 +70,7 @@ TEST_F(ShellTest, OpeningByDialogListsTheFileAndAMissingRecentEntryIsDropped) {
   std::filesystem::remove(dir.File("one.tvl"));
   vh.dialogs.asked.clear();
   EXPECT_FALSE(app->OpenRecentFile(1));
-  EXPECT_EQ(AskedTexts(), std::vector<std::string>{app->MessageText(4)});
+  EXPECT_EQ(AskedTexts(), std::vector<std::string>{app->MessageText(4) + ": " + dir.File("one.tvl")});
   EXPECT_EQ(app->recent_files(), std::vector<std::string>{dir.File("two.tvl")});
   EXPECT_EQ(app->RecentFileCaption(0), "&1 " + dir.File("two.tvl"));
 }
@@ -139,10 +139,11 @@ TEST_F(ShellTest, FileDeleteAsksAndReportsAFailure) {
   dir.Write("old.txt", "x");
   Start();
   vh.dialogs.files = {dir.File("old.txt")};
-  vh.dialogs.answers = {BoxAnswer::kNo};
+  vh.dialogs.answers = {BoxAnswer::kCancel};
   EXPECT_FALSE(app->FileDelete());
   EXPECT_TRUE(std::filesystem::exists(dir.File("old.txt")));
   EXPECT_EQ(vh.dialogs.asked.back().text, app->MessageText(16) + " " + dir.File("old.txt"));
+  EXPECT_EQ(vh.dialogs.asked.back().buttons, platform::BoxButtons::kYesCancel);
 
   vh.dialogs.files = {dir.File("old.txt")};
   vh.dialogs.answers = {BoxAnswer::kYes};

@@ -307,6 +307,23 @@ TEST_F(ScriptFilesTest, AStorySaveEndingAfterItsStoryWentMarksNothing) {
   }
 }
 
+// The header's selected font is taken even when the file's fonts are the current ones, and a
+// long load gives a running prompt its tick every hundred records.
+TEST_F(ScriptFilesTest, ALoadTakesTheSelectedFontAndKeepsThePromptAlive) {
+  FontTable fonts = FontTableOf(settings);
+  fonts.selected = 3;
+  std::string text = WriteFontHeader(5, fonts);
+  for (int i = 0; i < 250; ++i) text += "0,2057,Line\r\n\r\n0,4;\r\n\r\n7\r\n56,4;\r\n\r\n\r\n";
+  dir.Write("long.tvl", text);
+  int font_changes = 0;
+  files.on_fonts_changed = [&] { ++font_changes; };
+  ASSERT_TRUE(files.OpenScriptFile(dir.File("long.tvl")));
+  EXPECT_EQ(settings.Int(config::Key::kFontSelect), 3);
+  EXPECT_EQ(font_changes, 1);
+  EXPECT_EQ(op.prompt_ticks, 2);
+  EXPECT_EQ(store.line_count(), 250);
+}
+
 TEST(StoryFileName, RejectsNamesThatLeaveTheFolder) {
   EXPECT_EQ(StoryFileName("12A"), "Q12A");
   for (const char* bad : {"", "../x", "a/b", "..", "a\\b"})

@@ -74,6 +74,7 @@ BoxAnswer ScriptedDialogs::MessageBox(std::string_view text, BoxKind kind, BoxBu
   switch (buttons) {
     case BoxButtons::kYesNo:
     case BoxButtons::kYesNoCancel:
+    case BoxButtons::kYesCancel:
       return BoxAnswer::kYes;
     default:
       return BoxAnswer::kOk;

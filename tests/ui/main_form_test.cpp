@@ -51,7 +51,7 @@ TEST_F(MainFormTest, HoldsThePermanentChildrenWithTheirCaptions) {
   QStringList captions;
   for (QMdiSubWindow* sub : form.mdi_area()->subWindowList()) captions << sub->windowTitle();
   EXPECT_EQ(captions, (QStringList{"Prompt Preview", "Run Order", "Script"}));
-  EXPECT_TRUE(form.windowTitle().contains("Telvane 32 - Prompting for Windows"));
+  EXPECT_TRUE(form.windowTitle().contains("Telvane 32 - Prompting"));
   EXPECT_EQ(form.menuBar()->actions().size(), 11);
   EXPECT_EQ(form.menuBar()->actions().first()->text().toStdString(), app.MessageText(46));
   EXPECT_EQ(form.status_line()->text(), QStringLiteral("Telvane Started"));

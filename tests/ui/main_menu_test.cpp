@@ -236,6 +236,11 @@ TEST_F(MainMenuTest, EveryItemHasItsCaptionKeysAndPlace) {
     // Nothing pretends: an item works, or it is disabled with its missing subsystem named.
     if (!def.missing.empty()) {
       EXPECT_FALSE(item->isEnabled());
+      // ...and says why where the operator looks: its tip and the status bar.
+      const QString missing =
+          QString::fromLatin1(def.missing.data(), static_cast<int>(def.missing.size()));
+      EXPECT_TRUE(item->toolTip().contains(missing)) << def.name;
+      EXPECT_EQ(item->statusTip(), item->toolTip()) << def.name;
     } else if (!def.submenu()) {
       EXPECT_TRUE(item->property("wired").toBool());
     }

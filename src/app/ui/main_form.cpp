@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSessionManager>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -89,7 +90,16 @@ TMainForm::TMainForm(app::Application& app) : app_(app) {
   resize(std::max(640, s.Int(Key::kMainWidth)), std::max(455, s.Int(Key::kMainHeight)));
   move(s.Int(Key::kMainLeft), s.Int(Key::kMainTop));
   connect(mdi_area_, &QMdiArea::subWindowActivated, this, [this] { UpdateEnabling(); });
+  // Logging out or shutting down the machine closes as a system shutdown does.
+  connect(qApp, &QGuiApplication::commitDataRequest, this,
+          [this](QSessionManager&) { CloseForSystemShutdown(); });
   UpdateEnabling();
+}
+
+void TMainForm::CloseForSystemShutdown() {
+  system_shutdown_ = true;
+  close();
+  system_shutdown_ = false;
 }
 
 TMainForm::~TMainForm() {
@@ -555,6 +565,18 @@ void TMainForm::BringWorkWindowsToFront() {
 void TMainForm::RestoreAfterRefusedClose() {
   SetItemEnabled("HelpRestoreEditFormItem", edit_screen_.isNull());
   SetItemEnabled("HelpRestoreRunOrderFormItem", !run_screen_ || !run_screen_->isVisible());
+  // The panels that a close may have left disabled take input again.
+  if (run_screen_) {
+    if (auto* panel = run_screen_->findChild<QWidget*>(QStringLiteral("RunOrderToolPanel"))) {
+      panel->setEnabled(true);
+    }
+  }
+  if (edit_screen_) {
+    if (auto* panel = edit_screen_->findChild<QWidget*>(QStringLiteral("EditFontPanel"))) {
+      panel->setEnabled(true);
+    }
+  }
+  setEnabled(true);
 }
 
 void TMainForm::SetReadOnlyPanel(std::string_view text) {
@@ -683,7 +705,7 @@ void TMainForm::ReopenAuxiliaryWindows() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (app_.CloseQuery(false)) {
+  if (app_.CloseQuery(system_shutdown_)) {
     if (message_list_) message_list_->close();
     // The panel talks to the engine and the settings as it closes: it goes first.
     if (prompt_control_) prompt_control_->close();

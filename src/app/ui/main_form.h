@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,9 @@ class TMainForm : public QMainWindow, public app::ShellView {
   void TogglePromptControl(bool show);
   // Items and buttons that follow the windows and the prompt are enabled again.
   void UpdateEnabling();
+  // The desktop session ends (logging out, shutting down): the close asks nothing and saves
+  // what a system shutdown saves.
+  void CloseForSystemShutdown();
 
   // app::ShellView
   void SetStatusText(std::string_view text, std::uint32_t background,
@@ -122,6 +126,10 @@ class TMainForm : public QMainWindow, public app::ShellView {
   void ClickRunOrderButton(const char* name);
   // After a command changed the script: the editor, run order and preview redraw.
   void ScriptChanged();
+  // The story line Save Story, Save Story As and Save Story (Remote) take; nothing after
+  // telling the operator there is none.
+  std::optional<store::e_object*> StoryForCommand();
+  void SaveAllStories(bool remote);
 
   // main_form.cpp
   void BuildToolPanel();
@@ -179,6 +187,7 @@ class TMainForm : public QMainWindow, public app::ShellView {
   // Which of the script, run order and control panel Shift Focus starts from.
   int focus_window_ = 0;
   QRect preview_place_before_max_;
+  bool system_shutdown_ = false;
 };
 
 }  // namespace telvane::ui

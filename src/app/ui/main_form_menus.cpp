@@ -52,6 +52,7 @@ void TMainForm::BuildMenus() {
     QMenu* menu =
         menuBar()->addMenu(FromCatalogue(app::CaptionOf(def.caption, def.message, catalogue)));
     menu->setObjectName(Name(def.name));
+    menu->setToolTipsVisible(true);
     menu->menuAction()->setObjectName(Name(def.name));
     menus_[Name(def.name)] = menu;
     items_[Name(def.name)] = menu->menuAction();
@@ -71,6 +72,7 @@ void TMainForm::BuildMenus() {
     if (def.submenu()) {
       QMenu* sub = parent->addMenu(FromCatalogue(caption));
       sub->setObjectName(Name(def.name));
+      sub->setToolTipsVisible(true);
       menus_[Name(def.name)] = sub;
       action = sub->menuAction();
     } else if (def.hidden()) {
@@ -88,7 +90,10 @@ void TMainForm::BuildMenus() {
     }
     items_[Name(def.name)] = action;
     if (!def.missing.empty()) {
+      // Disabled until its subsystem arrives, and it says so where the operator looks.
       action->setProperty("missing", Name(def.missing));
+      action->setToolTip(QStringLiteral("Not available yet: comes with the ") + Name(def.missing));
+      action->setStatusTip(action->toolTip());
       action->setEnabled(false);
       continue;
     }
@@ -202,6 +207,9 @@ void TMainForm::BindToggles() {
   toggled("OptionsMultipleConfigurationItem", [this](bool on) {
     app_.SetMultipleConfiguration(on);
     Item(QStringLiteral("OptionsDeleteConfigurationItem"))->setVisible(on);
+    Item(QStringLiteral("OptionsSaveConfigurationAsItem"))
+        ->setText(FromCatalogue(app::CaptionOf("Save Configuration &As", on ? 679 : 177,
+                                               app_.catalogue())));
   });
   const bool tracking = app_.settings().Bool(Key::kPromptPromptTrackActive);
   Item(QStringLiteral("PromptTrackOnItem"))->setChecked(tracking);
@@ -239,6 +247,14 @@ void TMainForm::ShowNewsroomFeatures() {
     Item(Name(feature.name))->setVisible(feature.on);
   }
   CheckNewsroomItem();
+  // State 2 also opens the run order's tool panel to input and shows the run order anew.
+  if (run_screen_) {
+    if (auto* panel = run_screen_->findChild<QWidget*>(QStringLiteral("RunOrderToolPanel"))) {
+      panel->setEnabled(true);
+    }
+    run_screen_->Refresh();
+  }
+  LayOutStatusBar();
 }
 
 void TMainForm::RecentFilesChanged() {
@@ -282,7 +298,6 @@ void TMainForm::DefineFileCommands() {
   c[QStringLiteral("FileOpenItem")] = [this] { app_.FileOpen(false); };
   c[QStringLiteral("FileAppendItem")] = [this] { app_.FileOpen(true); };
   c[QStringLiteral("FileLoadLocalConfigurationItem")] = [this] {
-    const auto& s = app_.settings();
     if (auto path = app_.dialogs().ChooseOpenFile(
             app_.MessageText(1163), app_.ConfiguredFolder(Key::kMainConfigurationDirectory),
             "INI Files (*.ini)|*.ini")) {
@@ -293,20 +308,16 @@ void TMainForm::DefineFileCommands() {
   c[QStringLiteral("FileSaveScriptItem")] = [this] { (void)app_.SaveScriptCommand(); };
   c[QStringLiteral("FileSaveScriptAsItem")] = [this] { app_.SaveScriptAs(); };
   c[QStringLiteral("FileSaveStoryItem")] = [this] {
-    app_.SaveStory(app_.store().current_line().get(), false);
+    if (const auto line = StoryForCommand()) app_.SaveStory(*line, false);
   };
   c[QStringLiteral("FileSaveStoryAsItem")] = [this] {
-    app_.SaveStoryAs(app_.store().current_line().get());
+    if (const auto line = StoryForCommand()) app_.SaveStoryAs(*line);
   };
-  c[QStringLiteral("FileSaveAllStoriesItem")] = [this] {
-    app_.SaveAllStories(nullptr, nullptr, false);
-  };
+  c[QStringLiteral("FileSaveAllStoriesItem")] = [this] { SaveAllStories(false); };
   c[QStringLiteral("FileSaveStoryRemoteItem")] = [this] {
-    app_.SaveStory(app_.store().current_line().get(), true);
+    if (const auto line = StoryForCommand()) app_.SaveStory(*line, true);
   };
-  c[QStringLiteral("FileSaveAllStoriesRemoteItem")] = [this] {
-    app_.SaveAllStories(nullptr, nullptr, true);
-  };
+  c[QStringLiteral("FileSaveAllStoriesRemoteItem")] = [this] { SaveAllStories(true); };
   c[QStringLiteral("FileSaveLocalConfigurationAsItem")] = [this] {
     const auto& s = app_.settings();
     if (auto path = app_.dialogs().ChooseSaveFile(
@@ -321,6 +332,31 @@ void TMainForm::DefineFileCommands() {
   for (std::size_t i = 0; i < app::RecentFiles::kLimit; ++i) {
     c[QStringLiteral("File%1").arg(i + 1)] = [this, i] { app_.OpenRecentFile(i); };
   }
+}
+
+std::optional<store::e_object*> TMainForm::StoryForCommand() {
+  // The run order's selected row while its grid has the focus, else the editor's story.
+  if (run_screen_ && run_screen_->grid()->hasFocus()) {
+    const runorder::RunOrder& run = app_.run_order();
+    const store::r_object* chosen = run.SelectedStory();
+    if (run.empty() || chosen == nullptr || chosen == run.run_end() || chosen->line == nullptr) {
+      app_.Ask(app_.MessageText(124), platform::BoxKind::kInformation, platform::BoxButtons::kOk);
+      return std::nullopt;
+    }
+    return chosen->line;
+  }
+  return app_.store().current_line().get();
+}
+
+void TMainForm::SaveAllStories(bool remote) {
+  // The grid's selected range; the application saves every story when it is one row.
+  const runorder::RunOrder& run = app_.run_order();
+  const store::r_object* first = run.SelectedStory();
+  const store::r_object* last = run.selected_last();
+  const auto line_of = [&](const store::r_object* entry) -> store::e_object* {
+    return entry != nullptr && entry != run.run_end() ? entry->line : nullptr;
+  };
+  app_.SaveAllStories(line_of(first), line_of(last), remote);
 }
 
 void TMainForm::DefineEditCommands() {
@@ -663,10 +699,6 @@ void TMainForm::ChoosePromptFont(int n) {
 void TMainForm::ChooseColour(std::size_t index) {
   const app::ColourItemDef& item = app::ColourItems()[index];
   auto& s = app_.settings();
-  if (item.restores_defaults) {
-    commands_.at(QStringLiteral("HelpSetDefaultColorsItem"))();
-    return;
-  }
   const QColor chosen = QColorDialog::getColor(
       platform::qt::ColourOf(static_cast<std::uint32_t>(s.Int(item.key))), this);
   if (!chosen.isValid()) return;

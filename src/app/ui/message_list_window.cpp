@@ -38,9 +38,10 @@ TMessageListForm::TMessageListForm(app::Application& app, QWidget* parent)
   layout->addLayout(buttons);
   // The configuration remembers the place, for this run and the next.
   const auto& s = app_.settings();
-  setGeometry(s.Int(config::Key::kMessageBoxLeft), s.Int(config::Key::kMessageBoxTop),
-              std::max(200, s.Int(config::Key::kMessageBoxWidth)),
-              std::max(200, s.Int(config::Key::kMessageBoxHeight)));
+  // The corner is the frame's, as the place is written.
+  resize(std::max(200, s.Int(config::Key::kMessageBoxWidth)),
+         std::max(200, s.Int(config::Key::kMessageBoxHeight)));
+  move(s.Int(config::Key::kMessageBoxLeft), s.Int(config::Key::kMessageBoxTop));
   ShowEntries(app_.status_messages().entries());
 }
 
@@ -50,7 +51,7 @@ void TMessageListForm::ShowEntries(const std::deque<std::string>& entries) {
 }
 
 void TMessageListForm::closeEvent(QCloseEvent* event) {
-  const QRect place = geometry();
+  const QRect place(pos(), size());
   auto& s = app_.settings();
   s.SetInt(config::Key::kMessageBoxLeft, place.x());
   s.SetInt(config::Key::kMessageBoxTop, place.y());

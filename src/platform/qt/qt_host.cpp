@@ -118,6 +118,9 @@ BoxAnswer QtDialogs::MessageBox(std::string_view text, BoxKind kind, BoxButtons 
     case BoxButtons::kYesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+    case BoxButtons::kYesCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+      break;
   }
   switch (box.exec()) {
     case QMessageBox::Ok:
@@ -141,6 +144,17 @@ QString QtFilter(std::string_view filter) {
   return names.join(QStringLiteral(";;"));
 }
 
+// A window title from a menu caption: the access key's "&" is not shown ("&&" is one "&").
+QString TitleOf(std::string_view caption) {
+  QString title = FromCatalogue(caption);
+  QString shown;
+  for (qsizetype i = 0; i < title.size(); ++i) {
+    if (title[i] == QLatin1Char('&') && i + 1 < title.size()) ++i;
+    shown += title[i];
+  }
+  return shown;
+}
+
 std::optional<std::string> Chosen(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
@@ -151,7 +165,7 @@ std::optional<std::string> Chosen(const QString& path) {
 std::optional<std::string> QtDialogs::ChooseOpenFile(std::string_view title,
                                                      std::string_view start_dir,
                                                      std::string_view filter) {
-  return Chosen(QFileDialog::getOpenFileName(parent_, FromCatalogue(title),
+  return Chosen(QFileDialog::getOpenFileName(parent_, TitleOf(title),
                                              QString::fromStdString(std::string(start_dir)),
                                              QtFilter(filter)));
 }
@@ -159,7 +173,7 @@ std::optional<std::string> QtDialogs::ChooseOpenFile(std::string_view title,
 std::optional<std::string> QtDialogs::ChooseSaveFile(std::string_view title,
                                                      std::string_view start_dir,
                                                      std::string_view filter) {
-  return Chosen(QFileDialog::getSaveFileName(parent_, FromCatalogue(title),
+  return Chosen(QFileDialog::getSaveFileName(parent_, TitleOf(title),
                                              QString::fromStdString(std::string(start_dir)),
                                              QtFilter(filter)));
 }
@@ -169,7 +183,7 @@ std::optional<std::string> QtDialogs::ChooseOpenFileOfType(std::string_view titl
                                                            std::string_view filter,
                                                            int& filter_index) {
   const QStringList names = QtFilter(filter).split(QStringLiteral(";;"));
-  QFileDialog dialog(parent_, FromCatalogue(title), QString::fromStdString(std::string(start_dir)));
+  QFileDialog dialog(parent_, TitleOf(title), QString::fromStdString(std::string(start_dir)));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(names);
@@ -184,7 +198,7 @@ std::optional<std::string> QtDialogs::ChooseSaveFileOfType(std::string_view titl
                                                            std::string_view filter,
                                                            int& filter_index, bool* save_cloaked) {
   const QStringList names = QtFilter(filter).split(QStringLiteral(";;"));
-  QFileDialog dialog(parent_, FromCatalogue(title), QString::fromStdString(std::string(start_dir)));
+  QFileDialog dialog(parent_, TitleOf(title), QString::fromStdString(std::string(start_dir)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(names);
   dialog.selectNameFilter(names.value(filter_index - 1));
