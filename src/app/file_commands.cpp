@@ -245,9 +245,9 @@ int Application::SaveAllStories(store::e_object* first_selected, store::e_object
     if (slug == nullptr || Excluded(*slug)) continue;
     const auto name = formats::StoryFileName(entry->story_id);
     if (!name) continue;
-    pending.push_back({store::LineRef(store_.refs(), store::OnDelete::kClear,
-                                      store::OnNewScript::kClear, slug),
-                       *folder + *name});
+    pending.push_back(
+        {store::LineRef(store_.refs(), store::OnDelete::kClear, store::OnNewScript::kClear, slug),
+         *folder + *name});
   }
   // The operator's input waits until the last story is written.
   if (view_ != nullptr) view_->SetBusy(true);

@@ -24,7 +24,9 @@ std::string RecentFiles::Caption(std::size_t index) const {
 
 namespace {
 constexpr std::string_view kSection = "Recent Files";
-std::string KeyOf(std::size_t index) { return "File" + std::to_string(index + 1); }
+std::string KeyOf(std::size_t index) {
+  return "File" + std::to_string(index + 1);
+}
 }  // namespace
 
 void RecentFiles::Load(const config::ProfileFile& file) {

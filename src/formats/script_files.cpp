@@ -80,8 +80,9 @@ std::optional<std::string> StoryFileName(std::string_view story_id) {
 }
 
 std::string ScriptNameFor(const std::string& path, std::string_view extension) {
-  return platform::EndsWithIgnoringCase(path, extension) ? path
-                                                         : platform::ReplaceExtension(path, extension);
+  return platform::EndsWithIgnoringCase(path, extension)
+             ? path
+             : platform::ReplaceExtension(path, extension);
 }
 
 FontTable FontTableOf(const config::Settings& settings) {
@@ -133,12 +134,14 @@ std::optional<ScriptFiles::OpenedFile> ScriptFiles::OpenForReading(const std::st
   }
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    if (!polling_) op_.Ask("A folder is not a script file: " + path, BoxKind::kInformation, BoxButtons::kOk);
+    if (!polling_)
+      op_.Ask("A folder is not a script file: " + path, BoxKind::kInformation, BoxButtons::kOk);
     load_abort_ = true;
     return std::nullopt;
   }
   if (!platform::FileExists(path)) {
-    if (!polling_) op_.Ask(op_.MessageText(4) + ": " + path, BoxKind::kInformation, BoxButtons::kOk);
+    if (!polling_)
+      op_.Ask(op_.MessageText(4) + ": " + path, BoxKind::kInformation, BoxButtons::kOk);
     load_abort_ = true;
     return std::nullopt;
   }
@@ -156,7 +159,8 @@ std::optional<ScriptFiles::OpenedFile> ScriptFiles::OpenForReading(const std::st
     return std::nullopt;
   }
   if (!opened) {
-    if (!polling_) op_.Ask(op_.MessageText(191) + ": " + path, BoxKind::kInformation, BoxButtons::kOk);
+    if (!polling_)
+      op_.Ask(op_.MessageText(191) + ": " + path, BoxKind::kInformation, BoxButtons::kOk);
     load_abort_ = true;
     return std::nullopt;
   }

@@ -70,7 +70,8 @@ TEST_F(ShellTest, OpeningByDialogListsTheFileAndAMissingRecentEntryIsDropped) {
   std::filesystem::remove(dir.File("one.tvl"));
   vh.dialogs.asked.clear();
   EXPECT_FALSE(app->OpenRecentFile(1));
-  EXPECT_EQ(AskedTexts(), std::vector<std::string>{app->MessageText(4) + ": " + dir.File("one.tvl")});
+  EXPECT_EQ(AskedTexts(),
+            std::vector<std::string>{app->MessageText(4) + ": " + dir.File("one.tvl")});
   EXPECT_EQ(app->recent_files(), std::vector<std::string>{dir.File("two.tvl")});
   EXPECT_EQ(app->RecentFileCaption(0), "&1 " + dir.File("two.tvl"));
 }

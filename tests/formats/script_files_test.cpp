@@ -114,10 +114,9 @@ TEST_F(ScriptFilesTest, RefusesProgramsAndMissingFiles) {
     EXPECT_TRUE(files.load_abort());
   }
   EXPECT_FALSE(files.ReadScriptFile(dir.File("absent.tvl")));
-  EXPECT_EQ(op.asked, (std::vector<std::string>{"#191: " + dir.File("tool.EXE"),
-                                                "#191: " + dir.File("driver.sys"),
-                                                "#191: " + dir.File("x.Com"),
-                                                "#4: " + dir.File("absent.tvl")}));
+  EXPECT_EQ(op.asked, (std::vector<std::string>{
+                          "#191: " + dir.File("tool.EXE"), "#191: " + dir.File("driver.sys"),
+                          "#191: " + dir.File("x.Com"), "#4: " + dir.File("absent.tvl")}));
   EXPECT_TRUE(store.IsOnlyLine(store.first_line()));
 }
 
@@ -229,12 +228,13 @@ TEST_F(ScriptFilesTest, AFailedOpenKeepsTheScriptItsNameAndItsHold) {
     const char* name;
     std::string told;  // the start of the last box
   };
-  const Case cases[] = {{"damaged.tvl", "#24 #25"},
-                        {"header.tvl", "#24 #26"},
-                        {"doc.rtf", "No reader for this kind of file (#408): " + dir.File("doc.rtf")},
-                        {"tool.exe", "#191: " + dir.File("tool.exe")},
-                        {"folder.tvl", "A folder is not a script file: " + dir.File("folder.tvl")},
-                        {"absent.tvl", "#4: " + dir.File("absent.tvl")}};
+  const Case cases[] = {
+      {"damaged.tvl", "#24 #25"},
+      {"header.tvl", "#24 #26"},
+      {"doc.rtf", "No reader for this kind of file (#408): " + dir.File("doc.rtf")},
+      {"tool.exe", "#191: " + dir.File("tool.exe")},
+      {"folder.tvl", "A folder is not a script file: " + dir.File("folder.tvl")},
+      {"absent.tvl", "#4: " + dir.File("absent.tvl")}};
   for (const Case& c : cases) {
     EXPECT_FALSE(files.OpenScriptFile(dir.File(c.name))) << c.name;
     EXPECT_EQ(op.asked.back(), c.told) << c.name;

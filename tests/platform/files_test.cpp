@@ -85,7 +85,8 @@ TEST(Files, DriveLettersMapToTheDocumentsFolder) {
   telvane::testing::TempDir home;
   std::filesystem::create_directories(home.File("Docs"));
   std::filesystem::create_directories(home.File(".config"));
-  home.Write(".config/user-dirs.dirs", "# made by xdg-user-dirs\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+  home.Write(".config/user-dirs.dirs",
+             "# made by xdg-user-dirs\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
   const char* saved_home = std::getenv("HOME");
   const std::string restore = saved_home != nullptr ? saved_home : "";
   const std::string home_dir = home.path().substr(0, home.path().size() - 1);
@@ -104,7 +105,8 @@ TEST(Files, DriveLettersMapToTheDocumentsFolder) {
                         {"/srv/news", "/srv/news"},
                         {"relative", "relative"},
                         {"", ""}};
-  for (const Case& c : cases) EXPECT_EQ(telvane::platform::LocalFolder(c.configured), c.folder) << c.configured;
+  for (const Case& c : cases)
+    EXPECT_EQ(telvane::platform::LocalFolder(c.configured), c.folder) << c.configured;
   // Without a documents folder of any kind, the home folder.
   std::filesystem::remove(home.File(".config/user-dirs.dirs"));
   std::filesystem::remove(home.File("Docs"));

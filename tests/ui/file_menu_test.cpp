@@ -29,9 +29,8 @@ class FileMenuTest : public ::testing::Test {
       std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
     }
     std::filesystem::copy_file(TELVANE_SOURCE_DIR "/examples/demo.tvl", dir.File("demo.tvl"));
-    app = std::make_unique<app::Application>(vh.host(), dir.path(),
-                                             std::vector<std::string>{dir.File("demo.tvl")},
-                                             nullptr);
+    app = std::make_unique<app::Application>(
+        vh.host(), dir.path(), std::vector<std::string>{dir.File("demo.tvl")}, nullptr);
     form = std::make_unique<TMainForm>(*app);
     form->AddChild(new TPromptOutput(app->renderer()), {250, 300}, {0, 0});
     run = new TRunScreen(app->run_order(), app->store(), app->settings());

@@ -28,7 +28,9 @@ namespace {
 
 using platform::BoxAnswer;
 
-QRect Own(const app::PanelRect& r) { return {r.x, r.y, r.width, r.height}; }
+QRect Own(const app::PanelRect& r) {
+  return {r.x, r.y, r.width, r.height};
+}
 
 // One run of the program over a program directory: the main window and its children placed
 // from the configuration as the program places them, then the start-up states.
@@ -104,7 +106,8 @@ TEST_F(WindowPlacesTest, PlacesRecentFilesAndOpenWindowsComeBackAtTheNextStart) 
   EXPECT_EQ(second.app.recent_files(),
             (std::vector<std::string>{dir.File("latest.tvl"), dir.File("older.tvl")}));
   EXPECT_TRUE(second.Item("File1")->isVisible());
-  EXPECT_TRUE(second.Item("File1")->text().endsWith(QString::fromStdString(dir.File("latest.tvl"))));
+  EXPECT_TRUE(
+      second.Item("File1")->text().endsWith(QString::fromStdString(dir.File("latest.tvl"))));
   auto* message_list = second.form.findChild<QWidget*>(QStringLiteral("TMessageListForm"));
   ASSERT_NE(message_list, nullptr);
   EXPECT_TRUE(message_list->isVisible());
@@ -140,7 +143,8 @@ TEST_F(WindowPlacesTest, FontCommandsAreRefusedWhileTheConfigurationIsLocked) {
   Program program(vh, dir.path());
   program.app.settings().SetBool(config::Key::kMainConfigurationLock, true);
   const config::PromptFontSetting before = program.app.settings().PromptFont(0);
-  for (const char* item : {"FontsFont1Item", "SetDefaultFontsItem", "SetStudioInstructionsFontItem"}) {
+  for (const char* item :
+       {"FontsFont1Item", "SetDefaultFontsItem", "SetStudioInstructionsFontItem"}) {
     vh.dialogs.asked.clear();
     program.Item(item)->trigger();
     ASSERT_EQ(vh.dialogs.asked.size(), 1u) << item;

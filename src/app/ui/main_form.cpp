@@ -646,8 +646,7 @@ void TMainForm::ApplyConfiguration() {
     MoveToPlace(*edit_screen_, StoredPlace(s, kEditPlace, own(app::DefaultEditorPlace(ppi))));
   }
   if (run_screen_) {
-    MoveToPlace(*run_screen_,
-                StoredPlace(s, kRunOrderPlace, own(app::DefaultRunOrderPlace(ppi))));
+    MoveToPlace(*run_screen_, StoredPlace(s, kRunOrderPlace, own(app::DefaultRunOrderPlace(ppi))));
   }
   if (preview_) {
     preview_place_before_max_ = QRect();

@@ -208,8 +208,8 @@ void TMainForm::BindToggles() {
     app_.SetMultipleConfiguration(on);
     Item(QStringLiteral("OptionsDeleteConfigurationItem"))->setVisible(on);
     Item(QStringLiteral("OptionsSaveConfigurationAsItem"))
-        ->setText(FromCatalogue(app::CaptionOf("Save Configuration &As", on ? 679 : 177,
-                                               app_.catalogue())));
+        ->setText(FromCatalogue(
+            app::CaptionOf("Save Configuration &As", on ? 679 : 177, app_.catalogue())));
   });
   const bool tracking = app_.settings().Bool(Key::kPromptPromptTrackActive);
   Item(QStringLiteral("PromptTrackOnItem"))->setChecked(tracking);
@@ -320,11 +320,11 @@ void TMainForm::DefineFileCommands() {
   c[QStringLiteral("FileSaveAllStoriesRemoteItem")] = [this] { SaveAllStories(true); };
   c[QStringLiteral("FileSaveLocalConfigurationAsItem")] = [this] {
     const auto& s = app_.settings();
-    if (auto path = app_.dialogs().ChooseSaveFile(
-            app_.MessageText(677),
-            app_.ConfiguredFolder(Key::kMainConfigurationDirectory) + "/" +
-                s.Text(Key::kMainConfigurationFilename),
-            "INI Files (*.ini)|*.ini")) {
+    if (auto path =
+            app_.dialogs().ChooseSaveFile(app_.MessageText(677),
+                                          app_.ConfiguredFolder(Key::kMainConfigurationDirectory) +
+                                              "/" + s.Text(Key::kMainConfigurationFilename),
+                                          "INI Files (*.ini)|*.ini")) {
       (void)app_.SaveConfigCopy(*path);
     }
   };

@@ -165,17 +165,15 @@ std::optional<std::string> Chosen(const QString& path) {
 std::optional<std::string> QtDialogs::ChooseOpenFile(std::string_view title,
                                                      std::string_view start_dir,
                                                      std::string_view filter) {
-  return Chosen(QFileDialog::getOpenFileName(parent_, TitleOf(title),
-                                             QString::fromStdString(std::string(start_dir)),
-                                             QtFilter(filter)));
+  return Chosen(QFileDialog::getOpenFileName(
+      parent_, TitleOf(title), QString::fromStdString(std::string(start_dir)), QtFilter(filter)));
 }
 
 std::optional<std::string> QtDialogs::ChooseSaveFile(std::string_view title,
                                                      std::string_view start_dir,
                                                      std::string_view filter) {
-  return Chosen(QFileDialog::getSaveFileName(parent_, TitleOf(title),
-                                             QString::fromStdString(std::string(start_dir)),
-                                             QtFilter(filter)));
+  return Chosen(QFileDialog::getSaveFileName(
+      parent_, TitleOf(title), QString::fromStdString(std::string(start_dir)), QtFilter(filter)));
 }
 
 std::optional<std::string> QtDialogs::ChooseOpenFileOfType(std::string_view title,
