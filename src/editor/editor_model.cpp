@@ -151,23 +151,37 @@ void EditorModel::AfterEdit(e_object* first_changed, bool lines_changed) {
   if (store_.prompting()) prompt_.FeedChanged();
 }
 
-void EditorModel::KeyPress(std::uint8_t byte) {
+bool EditorModel::MayType(std::uint8_t byte) {
   if (options_.editing_disabled) {
     store_.notices().Information(refusal::kEditingDisabled);
-    return;
+    return false;
   }
-  e_object* line = current_line();
-  if (HasFlag(*line, lf::kHardBlank) && byte != 13 && byte != 8) {
+  if (HasFlag(*current_line(), lf::kHardBlank) && byte != 13 && byte != 8 && !studio_typing_) {
     store_.notices().Information(refusal::kHardBlankLine);
-    return;
+    return false;
   }
   if (OnAirProtected()) {
     store_.notices().Information(refusal::kOnAirProtected);
-    return;
+    return false;
   }
+  return true;
+}
+
+void EditorModel::KeyPress(std::uint8_t byte) {
+  if (!MayType(byte)) return;
+  e_object* line = current_line();
   if (store_.prompting()) prompt_.RememberFeed();
   if (options_.force_uppercase) byte = store::ToUpperByte(byte, CodePageOf(*line));
   MarkTypingLanguage();
+  // The studio column is typed as it is; sentence ends belong to the script text.
+  if (studio_typing_) {
+    if (byte == 13) {
+      StudioEnter();
+    } else if (Printable(byte)) {
+      StudioType(byte);
+    }
+    return;
+  }
   if (byte == ' ' && options_.dot_space && !IsSlugLine(*line)) {
     // A sentence end followed by the set number of spaces starts a new line.
     const int count = SpaceCount();
@@ -181,17 +195,17 @@ void EditorModel::KeyPress(std::uint8_t byte) {
       byte = 13;
     }
   }
-  if (studio_typing_) {
-    if (byte == 13) {
-      StudioEnter();
-    } else if (Printable(byte)) {
-      StudioType(byte);
-    }
-  } else if (byte == 13) {
+  if (byte == 13) {
     Enter();
   } else if (Printable(byte)) {
     TypeByte(byte);
   }
+}
+
+void EditorModel::TypeCharacter(std::uint8_t byte) {
+  if (studio_typing_ || !MayType(byte)) return;
+  if (store_.prompting()) prompt_.RememberFeed();
+  TypeByte(byte);
 }
 
 void EditorModel::MarkTypingLanguage() {
@@ -387,21 +401,32 @@ void EditorModel::SplitLine() {
   const auto col = static_cast<std::size_t>(std::clamp(store_.caret_column, 0, Length(line)));
   StyledText right = store_.GetLineText(line);
   StyledText left = right.take_front(col);
-  bool mark_after = false;
-  if (HasFlag(*line, lf::kStudioMark)) {
-    mark_after = std::any_of(right.colour.begin(), right.colour.end(),
-                             [](char c) { return (c & store::colour_bit::kStudioMark) != 0; });
+  // The tie goes with its marked word: it leaves this line when the word is after the caret.
+  std::string tie;
+  const bool mark_after = HasFlag(*line, lf::kStudioMark) &&
+                          std::any_of(right.colour.begin(), right.colour.end(), [](char c) {
+                            return (c & store::colour_bit::kStudioMark) != 0;
+                          });
+  if (mark_after) {
+    tie = std::exchange(line->studio_text, {});
+    line->flags &= ~lf::kStudioMark;
   }
-  store::FitSegment(store_, *line, left, store::Segment::kA, 0);
-  store::FitSegment(store_, *line, left, store::Segment::kB, 0);
   const std::uint32_t end_flags = line->flags & kEndFlags;
   line->flags = (line->flags & ~(kEndFlags | lf::kEmptyStyleMask)) | lf::kHardReturn;
+  const bool presenter = HasFlag(*line, lf::kPresenterInstruction);
+  const bool package = HasFlag(*line, lf::kPackage);
+  const bool slug_moves = IsSlugLine(*line) && col == 0 && line->story != nullptr;
+  // A line wider than this layout (other margins, another prompt size) keeps all of its left
+  // part: what does not fit goes on into continuation lines that end with the hard return.
+  SetLineText(store_, line, std::move(left), 0, false);
+  e_object* left_end = line;
+  while (!HasFlag(*left_end, lf::kHardReturn) && IsReal(left_end->next)) left_end = left_end->next;
 
-  e_object* next = store_.InsertLine(line, true);
+  e_object* next = store_.InsertLine(left_end, true);
   if (next == nullptr) return;
-  store::KeepStudioColumnOnInsert(store_, *next);
+  if (!mark_after) store::KeepStudioColumnOnInsert(store_, *next);
   next->flags = (next->flags & ~lf::kStatusMask) | (line->flags & lf::kStatusMask);
-  if (HasFlag(*line, lf::kPresenterInstruction)) {
+  if (presenter) {
     if (col != 0) {
       store_.typing().style &= static_cast<std::uint8_t>(~store::style_bit::kInverse);
     } else {
@@ -409,19 +434,14 @@ void EditorModel::SplitLine() {
       line->flags &= ~lf::kPresenterInstruction;
     }
   }
-  if (HasFlag(*line, lf::kPackage)) next->flags |= 0xA0200;
-  if (IsSlugLine(*line) && col == 0 && line->story != nullptr) {
-    run_order_.MoveStory(*line->story, *next);
-  }
-  store::FitSegment(store_, *next, right, store::Segment::kA, 0);
-  store::FitSegment(store_, *next, right, store::Segment::kB, 0);
+  if (package) next->flags |= 0xA0200;
+  if (slug_moves) run_order_.MoveStory(*line->story, *next);
   next->flags |= end_flags;
   if (mark_after) {
     next->flags |= lf::kStudioMark;
-    next->studio_text = std::exchange(line->studio_text, {});
-    line->flags &= ~lf::kStudioMark;
+    next->studio_text = std::move(tie);
   }
-  const CaretPlace place = SetLineText(store_, next, store_.GetLineText(next), 0, false);
+  const CaretPlace place = SetLineText(store_, next, std::move(right), 0, false);
   store_.current_line() = place.line;
   store_.caret_column = 0;
   AfterEdit(line, true);
@@ -468,7 +488,7 @@ void EditorModel::Backspace(bool ctrl) {
   joined.append(text);
   if (IsSlugLine(*line) && line->story != nullptr) run_order_.RemoveStory(*line->story);
   prev->flags = (prev->flags & ~kEndFlags) | (line->flags & kEndFlags);
-  if (prev->studio_text.empty()) prev->studio_text = line->studio_text;
+  store::KeepStudioOnJoin(store_, *prev, *line);
   const bool was_top = top_line() == line;
   store_.current_line() = prev;
   store_.DeleteLine(line);
@@ -665,14 +685,12 @@ void EditorModel::KeyDown(const KeyEvent& e) {
       ToggleInsert();
       break;
     case Key::kMinus:
-      if (!e.ctrl) break;
-      if (options_.editing_disabled) {
-        store_.notices().Information(refusal::kEditingDisabled);
-      } else if (HasFlag(*current_line(), lf::kHardBlank)) {
-        store_.notices().Information(refusal::kHardBlankLine);
-      } else if (!OnAirProtected()) {
-        TypeByte(e.shift ? kHardHyphen : kSoftHyphen);
+      // On the protected on-air story the minus key does nothing at all.
+      if (!e.ctrl || (!options_.editing_disabled && !HasFlag(*current_line(), lf::kHardBlank) &&
+                      OnAirProtected())) {
+        break;
       }
+      TypeCharacter(e.shift ? kHardHyphen : kSoftHyphen);
       break;
   }
 }

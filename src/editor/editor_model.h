@@ -87,6 +87,8 @@ class EditorModel {
   // A character from the input method: stored as a byte of the line's character set, or
   // refused with a status text when that set has no such character.
   void TypeUnicode(char32_t unicode);
+  // A character from a menu (Hard Space, Hard Hyphen): typed as a key press is.
+  void TypeCharacter(std::uint8_t byte);
   void DeleteWholeLine();
   void ToggleInsert() { insert_mode_ = !insert_mode_; }
   // Reformat Text: with "Dot Space" on, every sentence end followed by the set spaces ends
@@ -124,6 +126,8 @@ class EditorModel {
 
  private:
   bool MayEdit(bool show_on_air);
+  // The refusals of a typed key or inserted character.
+  bool MayType(std::uint8_t byte);
   bool OnAirProtected();
   void TypeByte(std::uint8_t byte);
   void MarkTypingLanguage();

@@ -48,6 +48,11 @@ class StoreTest : public ::testing::Test {
     line->flags |= flags;
     return line;
   }
+  // A new empty script; the next AddLine fills its one line.
+  void Restart() {
+    store.NewScript();
+    used_ = false;
+  }
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
     for (e_object* l = store.first_line(); l != store.edit_tail(); l = l->next) {
