@@ -53,8 +53,8 @@ EditorOptions EditorOptionsFrom(const config::Settings& s) {
 }
 
 EditorModel::EditorModel(store::ScriptStore& store, RunOrderEdits& run_order,
-                         PromptEditHooks& prompt)
-    : store_(store), run_order_(run_order), prompt_(prompt) {}
+                         PromptEditHooks& prompt, EditObserver& observer)
+    : store_(store), run_order_(run_order), prompt_(prompt), observer_(observer) {}
 
 void EditorModel::SetVisibleRows(int rows) {
   visible_rows_ = std::max(rows, 1);
@@ -149,6 +149,7 @@ void EditorModel::AfterEdit(e_object* first_changed, bool lines_changed) {
   AddDamage(row, lines_changed ? Damage::kToBottom : RowOf(current_line()));
   store_.MarkChanged(true);
   if (store_.prompting()) prompt_.FeedChanged();
+  observer_.ScriptEdited({first_changed, current_line(), lines_changed});
 }
 
 bool EditorModel::MayType(std::uint8_t byte) {

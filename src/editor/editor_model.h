@@ -73,7 +73,8 @@ struct Damage {
 
 class EditorModel {
  public:
-  EditorModel(store::ScriptStore& store, RunOrderEdits& run_order, PromptEditHooks& prompt);
+  EditorModel(store::ScriptStore& store, RunOrderEdits& run_order, PromptEditHooks& prompt,
+              EditObserver& observer);
 
   void SetOptions(EditorOptions options) { options_ = std::move(options); }
   const EditorOptions& options() const { return options_; }
@@ -156,6 +157,7 @@ class EditorModel {
   store::ScriptStore& store_;
   RunOrderEdits& run_order_;
   PromptEditHooks& prompt_;
+  EditObserver& observer_;
   EditorOptions options_;
   int visible_rows_ = 20;
   bool insert_mode_ = true;

@@ -4,6 +4,7 @@
 
 #include "store/line_fit.h"
 #include "support/fixed_measure.h"
+#include "support/quiet_notices.h"
 
 namespace telvane::formats {
 namespace {
@@ -47,7 +48,7 @@ class NativeFileTest : public ::testing::Test {
   }
 
   FixedMeasure measure;
-  store::StoreNotices notices;
+  telvane::testing::QuietNotices notices;
   store::ScriptStore store{measure, notices};
   bool first_used_ = false;
 };

@@ -105,14 +105,12 @@ std::optional<editor::Key> EditorKey(int key) {
 
 }  // namespace
 
-TEditScreen::TEditScreen(store::ScriptStore& store, config::Settings& settings, QWidget* parent)
+TEditScreen::TEditScreen(store::ScriptStore& store, config::Settings& settings,
+                         editor::EditorLinks links, QWidget* parent)
     : QWidget(parent),
       store_(store),
       settings_(settings),
-      own_run_order_(store),
-      run_order_(&own_run_order_),
-      prompt_(&own_prompt_),
-      panel_hooks_(&own_panel_hooks_),
+      links_(links),
       font_panel_(store, settings),
       split_left_(kStudioColumnWidth),
       split_wanted_(kStudioColumnWidth),
@@ -178,7 +176,7 @@ TEditScreen::TEditScreen(store::ScriptStore& store, config::Settings& settings, 
   edit_font_panel_->setVisible(settings_.Bool(config::Key::kMenuFontPanel));
   caption_panel_->setVisible(settings_.Bool(config::Key::kMenuCaptionPanel));
   macro_panel_->setVisible(settings_.Bool(config::Key::kMenuMacroPanel));
-  RebuildModel();
+  MakeModel();
   ApplySettings();
 }
 
@@ -218,9 +216,9 @@ void TEditScreen::BuildFontPanel() {
   connect(edit_script_size_, &QLineEdit::editingFinished, this, [this] {
     FontChanged(font_panel_.SetEditSize(edit_script_size_->text().toStdString()));
   });
-  connect(edit_return_btn_, &QToolButton::clicked, this, [this] { panel_hooks_->ReturnPressed(); });
+  connect(edit_return_btn_, &QToolButton::clicked, this, [this] { links_.panels.ReturnPressed(); });
   connect(edit_enps_refresh_btn_, &QToolButton::clicked, this,
-          [this] { panel_hooks_->EnpsRefresh(); });
+          [this] { links_.panels.EnpsRefresh(); });
 }
 
 void TEditScreen::BuildOptionalPanels() {
@@ -235,7 +233,7 @@ void TEditScreen::BuildOptionalPanels() {
     const QByteArray name = "MacroBtn" + QByteArray::number(n);
     QToolButton* button = Button(macro_panel_, name.constData(), QString::number(n + 1));
     macro_panel_->layout()->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, n] { panel_hooks_->PlayMacro(n); });
+    connect(button, &QToolButton::clicked, this, [this, n] { links_.panels.PlayMacro(n); });
   }
   static_cast<QHBoxLayout*>(macro_panel_->layout())->addStretch();
 
@@ -245,7 +243,7 @@ void TEditScreen::BuildOptionalPanels() {
   background_message_panel_->layout()->addWidget(background_message_);
   // Enter sets the band's message; an empty entry clears it.
   connect(background_message_, &QLineEdit::returnPressed, this, [this] {
-    panel_hooks_->SetBackgroundMessage(
+    links_.panels.SetBackgroundMessage(
         store::Utf8ToCodePage(background_message_->text().toStdString(), store::kDefaultCodePage));
   });
   background_message_panel_->setVisible(false);
@@ -264,7 +262,7 @@ void TEditScreen::BuildOptionalPanels() {
       emit StatusMessage(QStringLiteral("Timer entry must be hh:mm:ss"));
       return;
     }
-    panel_hooks_->StartBackgroundTimer(*seconds);
+    links_.panels.StartBackgroundTimer(*seconds);
   });
   background_timer_panel_->setVisible(false);
 }
@@ -394,20 +392,9 @@ void TEditScreen::PlacePromptLine() {
   prompt_line_panel_->setVisible(true);
 }
 
-void TEditScreen::SetRunOrderEdits(editor::RunOrderEdits& run_order) {
-  run_order_ = &run_order;
-  RebuildModel();
-}
-
-void TEditScreen::SetPromptEditHooks(editor::PromptEditHooks& prompt) {
-  prompt_ = &prompt;
-  RebuildModel();
-}
-
-void TEditScreen::RebuildModel() {
-  const bool insert = model_ == nullptr || model_->insert_mode();
-  model_ = std::make_unique<editor::EditorModel>(store_, *run_order_, *prompt_);
-  if (!insert) model_->ToggleInsert();
+void TEditScreen::MakeModel() {
+  model_ = std::make_unique<editor::EditorModel>(store_, links_.run_order, links_.prompt,
+                                                 links_.observer);
   editor::EditorOptions options = editor::EditorOptionsFrom(settings_);
   options.editing_disabled = editing_disabled_;
   model_->SetOptions(options);

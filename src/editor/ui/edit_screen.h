@@ -31,20 +31,14 @@ class TEditScreen : public QWidget {
   Q_OBJECT
 
  public:
-  // The font strip writes the faces and sizes it is given into settings.
-  explicit TEditScreen(store::ScriptStore& store, config::Settings& settings,
-                       QWidget* parent = nullptr);
+  // The font strip writes the faces and sizes it is given into settings; links are where
+  // story entries are made, edits while prompting go and what follows every edit.
+  TEditScreen(store::ScriptStore& store, config::Settings& settings, editor::EditorLinks links,
+              QWidget* parent = nullptr);
   ~TEditScreen() override;
 
   // The message panel's text; the panel shows while it holds text or is switched on.
   void SetBackgroundMessage(const QString& text);
-
-  // Where story entries are made, moved and removed, and how edits while prompting reach
-  // the scroll engine; the editor's own defaults stand in until these are set.
-  void SetRunOrderEdits(editor::RunOrderEdits& run_order);
-  void SetPromptEditHooks(editor::PromptEditHooks& prompt);
-  // What the macro, background message, timer and font strip buttons start.
-  void SetPanelHooks(editor::EditPanelHooks& hooks) { panel_hooks_ = &hooks; }
 
   // Fonts, sizes, colours and typing options are read again from the settings.
   void ApplySettings();
@@ -102,7 +96,7 @@ class TEditScreen : public QWidget {
  private:
   void BuildFontPanel();
   void BuildOptionalPanels();
-  void RebuildModel();
+  void MakeModel();
   void LayOutPanels();
   void RefreshFontStrip();
   void FontChanged(editor::FontChange change);
@@ -121,12 +115,7 @@ class TEditScreen : public QWidget {
 
   store::ScriptStore& store_;
   config::Settings& settings_;
-  editor::StoreRunOrderEdits own_run_order_;
-  editor::PromptEditHooks own_prompt_;
-  editor::EditPanelHooks own_panel_hooks_;
-  editor::RunOrderEdits* run_order_;
-  editor::PromptEditHooks* prompt_;
-  editor::EditPanelHooks* panel_hooks_;
+  editor::EditorLinks links_;
   editor::FontPanel font_panel_;
   std::unique_ptr<editor::EditorModel> model_;
   std::unique_ptr<QtEditFontMetrics> metrics_;
