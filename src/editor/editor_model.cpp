@@ -5,8 +5,10 @@
 
 #include "editor/set_line_text.h"
 #include "store/code_pages.h"
+#include "store/line_edit.h"
 #include "store/line_fit.h"
 #include "store/studio_marks.h"
+#include "store/style_commands.h"
 
 namespace telvane::editor {
 
@@ -19,6 +21,8 @@ namespace lf = store::line_flag;
 constexpr std::uint32_t kEndFlags = lf::kHardReturn | lf::kPageBreak;
 constexpr std::uint8_t kSoftHyphen = 173;
 constexpr std::uint8_t kHardHyphen = 150;
+// The editor's mark of a line selected in the studio column.
+constexpr std::uint32_t kStudioSelection = store::line_state::kDropMark;
 // Colour bit of text typed with an Arabic or Hebrew keyboard.
 constexpr std::uint8_t kRightToLeftTyped = 0x40;
 constexpr int kLangArabic = 1;
@@ -49,6 +53,7 @@ EditorOptions EditorOptionsFrom(const config::Settings& s) {
   o.pan_european = s.Bool(Key::kLanguagePanEuropean);
   o.remove_number_on_prompt = s.Bool(Key::kScriptRemoveNumberOnPrompt);
   o.disable_on_air_edit = s.Bool(Key::kScriptDisableOnAirEdit);
+  o.confirm_block_delete = s.Bool(Key::kMainDeleteHighlightedBlockConfirmation);
   return o;
 }
 
@@ -123,6 +128,11 @@ void EditorModel::MoveCaretTo(e_object* line, int column) {
   const int limit = studio_typing_ ? static_cast<int>(line->studio_text.size()) : Length(line);
   store_.caret_column = std::clamp(column, 0, limit);
   FollowCaret();
+  CaretMoved();
+}
+
+void EditorModel::CaretMoved() {
+  if (!studio_typing_) store::TakeTypingAttributes(store_);
 }
 
 bool EditorModel::OnAirProtected() {
@@ -170,6 +180,14 @@ bool EditorModel::MayType(std::uint8_t byte) {
 
 void EditorModel::KeyPress(std::uint8_t byte) {
   if (!MayType(byte)) return;
+  if (block_) {
+    // With the confirmation on, typing leaves the block's text alone.
+    if (options_.confirm_block_delete || studio_typing_) {
+      ClearSelection();
+    } else {
+      DeleteBlock();
+    }
+  }
   e_object* line = current_line();
   if (store_.prompting()) prompt_.RememberFeed();
   if (options_.force_uppercase) byte = store::ToUpperByte(byte, CodePageOf(*line));
@@ -205,6 +223,7 @@ void EditorModel::KeyPress(std::uint8_t byte) {
 
 void EditorModel::TypeCharacter(std::uint8_t byte) {
   if (studio_typing_ || !MayType(byte)) return;
+  if (block_) ClearSelection();
   if (store_.prompting()) prompt_.RememberFeed();
   TypeByte(byte);
 }
@@ -617,6 +636,29 @@ void EditorModel::PageStory(bool forward) {
 
 void EditorModel::KeyDown(const KeyEvent& e) {
   const bool rtl = HasFlag(*current_line(), lf::kRightToLeft);
+  const bool horizontal = e.key == Key::kLeft || e.key == Key::kRight;
+  const bool caret_key = horizontal || e.key == Key::kUp || e.key == Key::kDown ||
+                         e.key == Key::kHome || e.key == Key::kEnd;
+  if (caret_key && e.shift && !studio_typing_) {
+    ExtendSelection(e);
+    return;
+  }
+  // Moving the caret leaves the block behind, so no later command acts on a stale one; a
+  // scroll without a caret move, and a word move in the studio column, keep it.
+  const bool keeps_block = (e.ctrl && (e.key == Key::kUp || e.key == Key::kDown)) ||
+                           (studio_typing_ && e.ctrl && horizontal);
+  if ((caret_key || e.key == Key::kPageUp || e.key == Key::kPageDown) && !keeps_block) {
+    ClearSelection();
+  }
+  if (e.key == Key::kDelete && e.shift && !e.ctrl) {
+    // Shift+Delete cuts to the local clipboard, which arrives with the clipboard feature.
+    status_text_ = "Local clipboard not available";
+    return;
+  }
+  if (block_ && !studio_typing_ && !e.ctrl && (e.key == Key::kDelete || e.key == Key::kBackspace)) {
+    DeleteBlock();
+    return;
+  }
   switch (e.key) {
     case Key::kBackspace:
       Backspace(e.ctrl);
@@ -696,7 +738,180 @@ void EditorModel::KeyDown(const KeyEvent& e) {
   }
 }
 
+void EditorModel::ExtendSelection(const KeyEvent& e) {
+  if (!block_ || anchor_line_.get() == nullptr) {
+    ClearSelection();
+    anchor_line_ = current_line();
+    anchor_column_ = store_.caret_column;
+  }
+  const bool rtl = HasFlag(*current_line(), lf::kRightToLeft);
+  switch (e.key) {
+    case Key::kLeft:
+    case Key::kRight:
+      Horizontal((e.key == Key::kRight) != rtl, e.ctrl);
+      break;
+    case Key::kUp:
+    case Key::kDown:
+      MoveLines(e.key == Key::kDown ? 1 : -1);
+      break;
+    case Key::kHome:
+      MoveCaretTo(e.ctrl ? store_.first_line() : current_line(), 0);
+      break;
+    case Key::kEnd: {
+      e_object* line = e.ctrl ? store_.last_line() : current_line();
+      MoveCaretTo(line, Length(line));
+      break;
+    }
+    default:
+      return;
+  }
+  SelectBetween(anchor_line_.get(), anchor_column_, current_line(), store_.caret_column);
+}
+
+void EditorModel::SelectBetween(e_object* a, int a_column, e_object* b, int b_column) {
+  bool inside = false;
+  bool first = false;
+  bool any = false;
+  const e_object* last = nullptr;
+  int from = 0;
+  int to = 0;
+  for (e_object* at = store_.first_line(); at != store_.edit_tail(); at = at->next) {
+    at->sel_start = 0;
+    at->sel_end = 0;
+    if (!inside && (at == a || at == b)) {
+      inside = true;
+      first = true;
+      const bool a_first = at == a;
+      last = a_first ? b : a;
+      from = a_first ? a_column : b_column;
+      to = a_first ? b_column : a_column;
+      if (a == b) {
+        from = std::min(a_column, b_column);
+        to = std::max(a_column, b_column);
+      }
+    }
+    if (!inside) continue;
+    const int length = Length(at);
+    const int begin = first ? std::clamp(from, 0, length) : 0;
+    first = false;
+    if (at == last) {
+      const int end = std::clamp(to, 0, length);
+      if (end > begin) {
+        at->sel_start = begin;
+        at->sel_end = end;
+        any = true;
+      }
+      inside = false;
+    } else {
+      // A line selected through its end; an empty rest shows as the line-end block.
+      at->sel_start = begin;
+      at->sel_end = length > begin ? length : 255;
+      any = true;
+    }
+  }
+  block_ = any;
+  AddDamage(0, Damage::kToBottom);
+}
+
+void EditorModel::ClearSelection() {
+  anchor_line_ = nullptr;
+  if (all_sluglines_) {
+    all_sluglines_ = false;
+    AddDamage(0, Damage::kToBottom);
+  }
+  if (!block_) return;
+  for (e_object* at = store_.first_line(); at != store_.edit_tail(); at = at->next) {
+    at->sel_start = 0;
+    at->sel_end = 0;
+    at->flags2 &= ~kStudioSelection;
+  }
+  block_ = false;
+  AddDamage(0, Damage::kToBottom);
+}
+
+void EditorModel::SelectAllSluglines() {
+  ClearSelection();
+  all_sluglines_ = true;
+  AddDamage(0, Damage::kToBottom);
+}
+
+void EditorModel::DeleteBlock() {
+  const std::optional<store::Selection> range = store_.SelectedRange();
+  if (!range) {
+    block_ = false;
+    return;
+  }
+  if (!MayEdit(true)) return;
+  if (store_.prompting()) prompt_.RememberFeed();
+  e_object* first = range->first;
+  e_object* last = range->last;
+  const store::Columns first_cols = store::SelectedColumns(*first);
+  const store::Columns last_cols = store::SelectedColumns(*last);
+  const bool keep_first = first_cols.begin > 0;
+  const bool keep_last = last_cols.end < store::TextLength(*last);
+  ClearSelection();
+  if (first == store_.first_line() && last == store_.last_line() && !keep_first && !keep_last) {
+    // The whole script: it starts again empty.
+    store_.NewScript();
+    store_.caret_column = 0;
+    AfterEdit(store_.first_line(), true);
+    return;
+  }
+  if (first == last) {
+    StyledText text = store_.GetLineText(first);
+    std::size_t end = first_cols.end;
+    if (end < text.size() && text.text[end] == ' ') ++end;
+    text.erase(first_cols.begin, end - first_cols.begin);
+    const CaretPlace place =
+        Reflow(first, std::move(text), static_cast<int>(first_cols.begin), false);
+    store_.current_line() = place.line;
+    store_.caret_column = place.column;
+    AfterEdit(first, true);
+    return;
+  }
+  StyledText first_text = store_.GetLineText(first);
+  first_text.text.resize(first_cols.begin);
+  first_text.style.resize(first_cols.begin);
+  first_text.colour.resize(first_cols.begin);
+  StyledText last_text = store_.GetLineText(last);
+  last_text.erase(0, last_cols.end);
+  e_object* const before = first->prev;
+  e_object* const after = last->next;
+  // The lines of the block go; the kept parts of its first and last lines stay.
+  e_object* at = keep_first ? first->next : first;
+  e_object* const stop = keep_last ? last : after;
+  while (at != stop) {
+    e_object* next = at->next;
+    if (IsSlugLine(*at) && at->story != nullptr) run_order_.RemoveStory(*at->story);
+    store_.DeleteLine(at);
+    at = next;
+  }
+  CaretPlace place{keep_last ? last : after, 0};
+  if (keep_last) place = Reflow(last, std::move(last_text), 0, false);
+  if (keep_first) {
+    place = Reflow(first, std::move(first_text), static_cast<int>(first_cols.begin), false);
+  } else if (!IsReal(place.line)) {
+    // The block reached the script's end: the caret ends the line before it.
+    place = {IsReal(before) ? before : store_.first_line(), 0};
+    place.column = Length(place.line);
+  }
+  store_.current_line() = place.line;
+  store_.caret_column = place.column;
+  AfterEdit(IsReal(before) ? before : store_.first_line(), true);
+}
+
+void EditorModel::Command(const std::function<void()>& command) {
+  if (store_.prompting()) prompt_.RememberFeed();
+  const int before = store_.line_count();
+  command();
+  FollowCaret();
+  AddDamage(0, Damage::kToBottom);
+  if (store_.prompting()) prompt_.FeedChanged();
+  observer_.ScriptEdited({current_line(), current_line(), before != store_.line_count()});
+}
+
 void EditorModel::PlaceCaret(int row, int column) {
+  ClearSelection();
   e_object* line = top_line();
   for (int r = 0; r < row && IsReal(line->next); ++r) line = line->next;
   MoveCaretTo(line, column);
@@ -723,8 +938,10 @@ void SelectWholeLines(store::ScriptStore& store, e_object* first, e_object* last
 }  // namespace
 
 void EditorModel::SelectLineAt(int row) {
+  ClearSelection();
   e_object* line = LineAt(row);
   SelectWholeLines(store_, line, line);
+  block_ = true;
   drag_anchor_ = line;
   MoveCaretTo(line, 0);
   AddDamage(0, Damage::kToBottom);

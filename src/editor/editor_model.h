@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -51,6 +52,8 @@ struct EditorOptions {
   bool remove_number_on_prompt = false;
   // A newsroom link runs and "Disable Editing While Polling" is on.
   bool editing_disabled = false;
+  // "Delete Highlighted Block Confirmation": typing leaves a selected block alone.
+  bool confirm_block_delete = true;
 };
 
 EditorOptions EditorOptionsFrom(const config::Settings& settings);
@@ -120,6 +123,18 @@ class EditorModel {
   store::e_object* current_line() const { return store_.current_line().get(); }
   int caret_row() const { return store_.caret_row; }
   int caret_column() const { return store_.caret_column; }
+  // A block is selected (by the keyboard or the margin); the caret is not drawn meanwhile.
+  bool block_selected() const { return block_; }
+  void ClearSelection();
+  // Deletes the selected block; the caret goes where the block began.
+  void DeleteBlock();
+  // Select All Sluglines: the style, font and cloak commands act on every slug line.
+  void SelectAllSluglines();
+  bool all_sluglines() const { return all_sluglines_; }
+  // A menu command that changes the script at the caret: it reaches the prompt and the
+  // windows as an edit by key does.
+  void Command(const std::function<void()>& command);
+
   // The rows changed since the last call.
   Damage TakeDamage();
   // A refusal that goes to the status line rather than a box; empty when none.
@@ -153,6 +168,11 @@ class EditorModel {
   int RowOf(const store::e_object* line) const;
   void AddDamage(int first, int last);
   bool IsReal(const store::e_object* line) const;
+  // Shift with a caret key: the block runs from the anchor to the caret's new place.
+  void ExtendSelection(const KeyEvent& event);
+  void SelectBetween(store::e_object* a, int a_column, store::e_object* b, int b_column);
+  // The typing attributes follow the text at the caret.
+  void CaretMoved();
 
   store::ScriptStore& store_;
   RunOrderEdits& run_order_;
@@ -165,6 +185,10 @@ class EditorModel {
   Damage damage_;
   std::string status_text_;
   store::LineRef drag_anchor_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
+  store::LineRef anchor_line_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
+  int anchor_column_ = 0;
+  bool block_ = false;
+  bool all_sluglines_ = false;
 };
 
 }  // namespace telvane::editor
