@@ -13,10 +13,14 @@ editor::EditorLinks EditorLink::links() {
 
 void EditorLink::ScriptEdited(const editor::EditNotice& notice) {
   const runorder::TimingOptions timing = runorder::TimingOptionsFrom(app_.settings());
-  const store::ScriptStore& store = app_.store();
-  for (const store::e_object* line : {notice.first_line, notice.caret_line}) {
-    if (line != nullptr && !store::IsMargin(*line) && line != store.edit_tail()) {
-      runorder::UpdateStoryLength(store, *line, timing);
+  store::ScriptStore& store = app_.store();
+  if (notice.stories_changed) {
+    runorder::RecountAllStories(store, timing);
+  } else {
+    for (const store::e_object* line : {notice.first_line, notice.caret_line}) {
+      if (line != nullptr && !store::IsMargin(*line) && line != store.edit_tail()) {
+        runorder::UpdateStoryLength(store, *line, timing);
+      }
     }
   }
   // The bookmarks window arrives with the bookmarks and snapshots feature and refreshes here.

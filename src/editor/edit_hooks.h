@@ -54,6 +54,8 @@ struct EditNotice {
   const store::e_object* caret_line = nullptr;
   // Lines were inserted or deleted.
   bool lines_changed = false;
+  // Stories began or ended: every story's time is counted again.
+  bool stories_changed = false;
 };
 
 // One notification after every edit of the editor model, served by the shell: story time,

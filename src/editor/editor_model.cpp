@@ -7,6 +7,7 @@
 #include "store/code_pages.h"
 #include "store/line_edit.h"
 #include "store/line_fit.h"
+#include "store/slug_commands.h"
 #include "store/studio_marks.h"
 #include "store/style_commands.h"
 
@@ -900,14 +901,34 @@ void EditorModel::DeleteBlock() {
   AfterEdit(IsReal(before) ? before : store_.first_line(), true);
 }
 
-void EditorModel::Command(const std::function<void()>& command) {
+namespace {
+
+store::SlugEntries EntriesOf(RunOrderEdits& run_order) {
+  return {[&run_order](e_object& line) { run_order.CreateStory(line); },
+          [&run_order](store::r_object& entry) { run_order.RemoveStory(entry); }};
+}
+
+}  // namespace
+
+void EditorModel::InsertSlugLines() {
+  if (!MayEdit(true)) return;
+  Command([this] { store::InsertSlugLines(store_, EntriesOf(run_order_)); }, true);
+}
+
+void EditorModel::CreateSlugLine() {
+  if (IsSlugLine(*current_line()) && !MayEdit(true)) return;
+  Command([this] { store::CreateSlugLine(store_, EntriesOf(run_order_)); }, true);
+}
+
+void EditorModel::Command(const std::function<void()>& command, bool stories_changed) {
   if (store_.prompting()) prompt_.RememberFeed();
   const int before = store_.line_count();
   command();
   FollowCaret();
   AddDamage(0, Damage::kToBottom);
   if (store_.prompting()) prompt_.FeedChanged();
-  observer_.ScriptEdited({current_line(), current_line(), before != store_.line_count()});
+  observer_.ScriptEdited(
+      {current_line(), current_line(), before != store_.line_count(), stories_changed});
 }
 
 void EditorModel::PlaceCaret(int row, int column) {

@@ -131,9 +131,12 @@ class EditorModel {
   // Select All Sluglines: the style, font and cloak commands act on every slug line.
   void SelectAllSluglines();
   bool all_sluglines() const { return all_sluglines_; }
+  // Insert Slug Lines and Create Slug Line: the run order makes and ends the stories.
+  void InsertSlugLines();
+  void CreateSlugLine();
   // A menu command that changes the script at the caret: it reaches the prompt and the
   // windows as an edit by key does.
-  void Command(const std::function<void()>& command);
+  void Command(const std::function<void()>& command, bool stories_changed = false);
 
   // The rows changed since the last call.
   Damage TakeDamage();

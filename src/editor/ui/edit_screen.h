@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "config/settings.h"
@@ -44,8 +45,18 @@ class TEditScreen : public QWidget {
   void ApplySettings();
   // "&Hard Carriage Returns" of the View menu.
   void SetShowHardReturns(bool on);
-  // "Disable Editing While Polling" with a newsroom link running.
-  void SetEditingDisabled(bool disabled);
+  // A newsroom link runs: with "Disable Editing While Polling" on, edits are refused (725).
+  // The polling and newsroom links call it as they start and stop.
+  void SetNewsroomLinkRunning(bool running);
+  // Insert > Hard Space and Hard Hyphen: typed through the editing model.
+  void TypeCharacter(std::uint8_t byte);
+  // A menu command on the script at the caret, followed as an edit by key is.
+  void RunCommand(const std::function<void()>& command);
+  // Edit > Select All Sluglines.
+  void SelectAllSluglines();
+  // The keyboard's input language (a locale name such as "ru_RU"): the character set and
+  // language of new text follow it.
+  void InputLanguageChanged(const QString& locale_name);
   // The store changed outside the editor.
   void Redraw();
   // The caret goes to line and column and the view follows it.
@@ -80,6 +91,8 @@ class TEditScreen : public QWidget {
   void FontsChanged();
   // A right click in the margin: the story becomes the run-order grid's top row.
   void ShowStoryInRunOrder(store::r_object* entry);
+  // The caret moved or the typing attributes changed: the style items and buttons follow.
+  void TypingChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -111,6 +124,8 @@ class TEditScreen : public QWidget {
   void OnVerticalAction(int action);
   void PaintRow(QPainter& painter, const store::e_object& line, int y);
   void PaintCaret(QPainter& painter);
+  int StudioTextWidth(const store::e_object& line, std::size_t columns) const;
+  editor::EditorOptions OptionsNow() const;
   store::e_object* LineAtRow(int row) const;
 
   store::ScriptStore& store_;
@@ -123,7 +138,9 @@ class TEditScreen : public QWidget {
   editor::RowMetrics row_metrics_;
   std::unique_ptr<editor::RowLayouter> layouter_;
   bool show_hard_returns_ = false;
-  bool editing_disabled_ = false;
+  bool link_running_ = false;
+  QFont studio_font_;
+  int studio_scroll_x_ = 0;
   int scroll_x_ = 0;
   int split_left_;
   int split_wanted_;
