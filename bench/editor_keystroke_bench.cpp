@@ -1,10 +1,12 @@
 // A keystroke in the middle of a paragraph of a 50,000-line script of stories: the editing model's
-// reflow and the layout of the rows it reports as changed, in the real prompt fonts. Each
-// iteration types a character and takes it back with Backspace, so the script stays the same.
+// reflow, the story's time counted again as the shell does after every edit, and the layout of
+// the rows it reports as changed, in the real prompt fonts. Each iteration types a character and
+// takes it back with Backspace, so the script stays the same.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "bench_script.h"
@@ -12,7 +14,9 @@
 #include "editor/edit_hooks.h"
 #include "editor/editor_model.h"
 #include "editor/row_layout.h"
+#include "formats/loaded_script.h"
 #include "prompt/prompt_fonts.h"
+#include "runorder/run_times.h"
 #include "store/line_fit.h"
 #include "store/script_store.h"
 
@@ -31,6 +35,27 @@ class EditMetrics : public telvane::editor::EditFontMetrics {
                 int /*charset*/) const override {
     return static_cast<int>(bytes.size()) * ((style_bits & 1) != 0 ? 8 : 7);
   }
+};
+
+class NotPrompting : public telvane::editor::PromptEditHooks {
+ public:
+  const telvane::store::r_object* OnAirStory() const override { return nullptr; }
+  void RememberFeed() override {}
+  void FeedChanged() override {}
+};
+
+// What the shell does after an edit that the windows do not: the story's time.
+class StoryTimes : public telvane::editor::EditObserver {
+ public:
+  explicit StoryTimes(const telvane::store::ScriptStore& store) : store_(store) {}
+  void ScriptEdited(const telvane::editor::EditNotice& notice) override {
+    benchmark::DoNotOptimize(
+        telvane::runorder::UpdateStoryLength(store_, *notice.caret_line, options_));
+  }
+
+ private:
+  const telvane::store::ScriptStore& store_;
+  telvane::runorder::TimingOptions options_;
 };
 
 void BuildScript(telvane::store::ScriptStore& store) {
@@ -71,12 +96,13 @@ void LayOutDamage(telvane::editor::EditorModel& model, const telvane::store::Scr
 
 void BM_KeystrokeMidParagraph(benchmark::State& state) {
   telvane::prompt::PromptFontTable fonts;
-  telvane::store::StoreNotices notices;
+  telvane::formats::ToolNotices notices{std::cerr};
   telvane::store::ScriptStore store(fonts, notices);
   BuildScript(store);
   telvane::editor::StoreRunOrderEdits run_order(store);
-  telvane::editor::PromptEditHooks prompt;
-  telvane::editor::EditorModel model(store, run_order, prompt);
+  NotPrompting prompt;
+  StoryTimes times(store);
+  telvane::editor::EditorModel model(store, run_order, prompt, times);
   model.SetVisibleRows(kVisibleRows);
   EditMetrics metrics;
   telvane::editor::EditorColours colours;

@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 
+#include "formats/loaded_script.h"
 #include "formats/native_file.h"
 #include "platform/files.h"
 #include "prompt/prompt_fonts.h"
@@ -16,7 +18,7 @@ using namespace telvane;
 constexpr int kLines = 50000;
 
 std::string ScriptBytes(const prompt::PromptFontTable& fonts) {
-  store::StoreNotices notices;
+  telvane::formats::ToolNotices notices{std::cerr};
   store::ScriptStore s(fonts, notices);
   s.NewScript();
   store::e_object* line = s.first_line();
@@ -50,7 +52,7 @@ class NoOperator : public formats::NativeReadCalls {
 void BM_LoadScript(benchmark::State& state) {
   prompt::PromptFontTable fonts;
   const std::string bytes = ScriptBytes(fonts);
-  store::StoreNotices notices;
+  telvane::formats::ToolNotices notices{std::cerr};
   for (auto _ : state) {
     store::ScriptStore s(fonts, notices);
     s.NewScript();
@@ -69,7 +71,7 @@ BENCHMARK(BM_LoadScript)->Unit(benchmark::kMillisecond);
 void BM_SaveScript(benchmark::State& state) {
   prompt::PromptFontTable fonts;
   const std::string bytes = ScriptBytes(fonts);
-  store::StoreNotices notices;
+  telvane::formats::ToolNotices notices{std::cerr};
   store::ScriptStore s(fonts, notices);
   s.NewScript();
   formats::FontTable table;

@@ -3,9 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <vector>
 
 #include "bench_script.h"
+#include "formats/loaded_script.h"
 #include "prompt/prompt_fonts.h"
 #include "prompt/prompt_page.h"
 #include "prompt/row_encoding.h"
@@ -27,7 +29,7 @@ void BuildScript(telvane::store::ScriptStore& store) {
 
 void Feed(benchmark::State& state, int rows) {
   telvane::prompt::PromptFontTable fonts;
-  telvane::store::StoreNotices notices;
+  telvane::formats::ToolNotices notices{std::cerr};
   telvane::store::ScriptStore store(fonts, notices);
   BuildScript(store);
   const telvane::prompt::RenderOptions options;

@@ -3,7 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
+
 #include "bench_script.h"
+#include "formats/loaded_script.h"
 #include "prompt/prompt_fonts.h"
 #include "runorder/run_grid_model.h"
 #include "runorder/run_order.h"
@@ -36,7 +39,7 @@ void BuildProgramme(telvane::store::ScriptStore& store, telvane::runorder::RunOr
 // story: 0 edits the first story (every accumulated time after it changes), 1 the middle one.
 void BM_RecountAfterEdit(benchmark::State& state) {
   telvane::prompt::PromptFontTable fonts;
-  telvane::store::StoreNotices notices;
+  telvane::formats::ToolNotices notices{std::cerr};
   telvane::store::ScriptStore store(fonts, notices);
   telvane::runorder::RunOrderObserver observer;
   telvane::runorder::RunOrderDialogs dialogs;

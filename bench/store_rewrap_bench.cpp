@@ -3,7 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
+
 #include "bench_script.h"
+#include "formats/loaded_script.h"
 #include "prompt/prompt_fonts.h"
 #include "store/line_fit.h"
 #include "store/script_store.h"
@@ -24,7 +27,7 @@ void BuildScript(telvane::store::ScriptStore& store) {
 
 void BM_RewrapScript(benchmark::State& state) {
   telvane::prompt::PromptFontTable fonts;
-  telvane::store::StoreNotices notices;
+  telvane::formats::ToolNotices notices{std::cerr};
   telvane::store::ScriptStore store(fonts, notices);
   BuildScript(store);
   int blank = 18;

@@ -8,6 +8,7 @@
 #include "formats/native_file.h"
 #include "support/fixed_measure.h"
 #include "support/native_read_calls.h"
+#include "support/quiet_notices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace telvane;
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const formats::FileFormat format = formats::DetectFileFormat(bytes.substr(0, 8));
   const int version = formats::NativeVersionOf(format) != 0 ? formats::NativeVersionOf(format) : 5;
   testing::FixedMeasure measure;
-  store::StoreNotices notices;
+  testing::QuietNotices notices;
   store::ScriptStore store(measure, notices);
   store.NewScript();
   formats::FontTable fonts;

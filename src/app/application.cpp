@@ -333,6 +333,11 @@ void Application::Information(int message) {
   Ask(MessageText(message), BoxKind::kInformation, BoxButtons::kOk);
 }
 
+void Application::InformationWithValue(int message, std::string_view value, int after) {
+  Ask(MessageText(message) + " " + std::string(value) + " " + MessageText(after),
+      BoxKind::kInformation, BoxButtons::kOk);
+}
+
 void Application::Error(int message) {
   Ask(MessageText(message), BoxKind::kError, BoxButtons::kOk);
 }
@@ -343,6 +348,20 @@ bool Application::Confirm(int message) {
 
 void Application::ChangedPanel(bool changed) {
   if (view_ != nullptr) view_->SetEditChanged(changed);
+}
+
+void Application::Redraw() {
+  hooks_.refresh_script_windows();
+}
+
+// The bookmark and snapshot windows arrive with their own feature; the timing window is
+// refreshed with the run order.
+void Application::MarkersChanged() {
+  hooks_.refresh_script_windows();
+}
+
+void Application::RunOrderChanged() {
+  hooks_.refresh_script_windows();
 }
 
 void Application::OpenSlugDialog() {

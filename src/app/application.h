@@ -225,9 +225,13 @@ class Application : public formats::FileOperator, private store::StoreNotices {
  private:
   // store::StoreNotices
   void Information(int message) override;
+  void InformationWithValue(int message, std::string_view value, int after) override;
   void Error(int message) override;
   bool Confirm(int message) override;
   void ChangedPanel(bool changed) override;
+  void Redraw() override;
+  void MarkersChanged() override;
+  void RunOrderChanged() override;
   void OpenSlugDialog() override;
 
   // The prompt fonts, the store's options and the renderer's, from the settings.

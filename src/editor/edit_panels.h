@@ -12,19 +12,19 @@ namespace telvane::editor {
 
 inline constexpr int kMacroButtons = 12;
 
-// What the panels start elsewhere. Every call does nothing until its subsystem is attached.
+// What the panels start elsewhere.
 class EditPanelHooks {
  public:
   virtual ~EditPanelHooks() = default;
   // A macro button: macro 0..11.
-  virtual void PlayMacro(int /*macro*/) {}
+  virtual void PlayMacro(int macro) = 0;
   // The background message entry: the band's message; empty clears it.
-  virtual void SetBackgroundMessage(const std::string& /*text*/) {}
+  virtual void SetBackgroundMessage(const std::string& text) = 0;
   // The background timer button with the entry's duration.
-  virtual void StartBackgroundTimer(int /*seconds*/) {}
+  virtual void StartBackgroundTimer(int seconds) = 0;
   // The font strip's return and ENPS refresh buttons.
-  virtual void ReturnPressed() {}
-  virtual void EnpsRefresh() {}
+  virtual void ReturnPressed() = 0;
+  virtual void EnpsRefresh() = 0;
 };
 
 // The timer entry: "ss", "mm:ss" or "hh:mm:ss" with up to two digits a field (hours up to

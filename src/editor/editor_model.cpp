@@ -5,8 +5,11 @@
 
 #include "editor/set_line_text.h"
 #include "store/code_pages.h"
+#include "store/line_edit.h"
 #include "store/line_fit.h"
+#include "store/slug_commands.h"
 #include "store/studio_marks.h"
+#include "store/style_commands.h"
 
 namespace telvane::editor {
 
@@ -19,6 +22,8 @@ namespace lf = store::line_flag;
 constexpr std::uint32_t kEndFlags = lf::kHardReturn | lf::kPageBreak;
 constexpr std::uint8_t kSoftHyphen = 173;
 constexpr std::uint8_t kHardHyphen = 150;
+// The editor's mark of a line selected in the studio column.
+constexpr std::uint32_t kStudioSelection = store::line_state::kDropMark;
 // Colour bit of text typed with an Arabic or Hebrew keyboard.
 constexpr std::uint8_t kRightToLeftTyped = 0x40;
 constexpr int kLangArabic = 1;
@@ -49,12 +54,13 @@ EditorOptions EditorOptionsFrom(const config::Settings& s) {
   o.pan_european = s.Bool(Key::kLanguagePanEuropean);
   o.remove_number_on_prompt = s.Bool(Key::kScriptRemoveNumberOnPrompt);
   o.disable_on_air_edit = s.Bool(Key::kScriptDisableOnAirEdit);
+  o.confirm_block_delete = s.Bool(Key::kMainDeleteHighlightedBlockConfirmation);
   return o;
 }
 
 EditorModel::EditorModel(store::ScriptStore& store, RunOrderEdits& run_order,
-                         PromptEditHooks& prompt)
-    : store_(store), run_order_(run_order), prompt_(prompt) {}
+                         PromptEditHooks& prompt, EditObserver& observer)
+    : store_(store), run_order_(run_order), prompt_(prompt), observer_(observer) {}
 
 void EditorModel::SetVisibleRows(int rows) {
   visible_rows_ = std::max(rows, 1);
@@ -123,6 +129,11 @@ void EditorModel::MoveCaretTo(e_object* line, int column) {
   const int limit = studio_typing_ ? static_cast<int>(line->studio_text.size()) : Length(line);
   store_.caret_column = std::clamp(column, 0, limit);
   FollowCaret();
+  CaretMoved();
+}
+
+void EditorModel::CaretMoved() {
+  if (!studio_typing_) store::TakeTypingAttributes(store_);
 }
 
 bool EditorModel::OnAirProtected() {
@@ -149,25 +160,48 @@ void EditorModel::AfterEdit(e_object* first_changed, bool lines_changed) {
   AddDamage(row, lines_changed ? Damage::kToBottom : RowOf(current_line()));
   store_.MarkChanged(true);
   if (store_.prompting()) prompt_.FeedChanged();
+  observer_.ScriptEdited({first_changed, current_line(), lines_changed});
 }
 
-void EditorModel::KeyPress(std::uint8_t byte) {
+bool EditorModel::MayType(std::uint8_t byte) {
   if (options_.editing_disabled) {
     store_.notices().Information(refusal::kEditingDisabled);
-    return;
+    return false;
   }
-  e_object* line = current_line();
-  if (HasFlag(*line, lf::kHardBlank) && byte != 13 && byte != 8) {
+  if (HasFlag(*current_line(), lf::kHardBlank) && byte != 13 && byte != 8 && !studio_typing_) {
     store_.notices().Information(refusal::kHardBlankLine);
-    return;
+    return false;
   }
   if (OnAirProtected()) {
     store_.notices().Information(refusal::kOnAirProtected);
-    return;
+    return false;
   }
+  return true;
+}
+
+void EditorModel::KeyPress(std::uint8_t byte) {
+  if (!MayType(byte)) return;
+  if (block_) {
+    // With the confirmation on, typing leaves the block's text alone.
+    if (options_.confirm_block_delete || studio_typing_) {
+      ClearSelection();
+    } else {
+      DeleteBlock();
+    }
+  }
+  e_object* line = current_line();
   if (store_.prompting()) prompt_.RememberFeed();
   if (options_.force_uppercase) byte = store::ToUpperByte(byte, CodePageOf(*line));
   MarkTypingLanguage();
+  // The studio column is typed as it is; sentence ends belong to the script text.
+  if (studio_typing_) {
+    if (byte == 13) {
+      StudioEnter();
+    } else if (Printable(byte)) {
+      StudioType(byte);
+    }
+    return;
+  }
   if (byte == ' ' && options_.dot_space && !IsSlugLine(*line)) {
     // A sentence end followed by the set number of spaces starts a new line.
     const int count = SpaceCount();
@@ -181,17 +215,18 @@ void EditorModel::KeyPress(std::uint8_t byte) {
       byte = 13;
     }
   }
-  if (studio_typing_) {
-    if (byte == 13) {
-      StudioEnter();
-    } else if (Printable(byte)) {
-      StudioType(byte);
-    }
-  } else if (byte == 13) {
+  if (byte == 13) {
     Enter();
   } else if (Printable(byte)) {
     TypeByte(byte);
   }
+}
+
+void EditorModel::TypeCharacter(std::uint8_t byte) {
+  if (studio_typing_ || !MayType(byte)) return;
+  if (block_) ClearSelection();
+  if (store_.prompting()) prompt_.RememberFeed();
+  TypeByte(byte);
 }
 
 void EditorModel::MarkTypingLanguage() {
@@ -387,21 +422,32 @@ void EditorModel::SplitLine() {
   const auto col = static_cast<std::size_t>(std::clamp(store_.caret_column, 0, Length(line)));
   StyledText right = store_.GetLineText(line);
   StyledText left = right.take_front(col);
-  bool mark_after = false;
-  if (HasFlag(*line, lf::kStudioMark)) {
-    mark_after = std::any_of(right.colour.begin(), right.colour.end(),
-                             [](char c) { return (c & store::colour_bit::kStudioMark) != 0; });
+  // The tie goes with its marked word: it leaves this line when the word is after the caret.
+  std::string tie;
+  const bool mark_after = HasFlag(*line, lf::kStudioMark) &&
+                          std::any_of(right.colour.begin(), right.colour.end(), [](char c) {
+                            return (c & store::colour_bit::kStudioMark) != 0;
+                          });
+  if (mark_after) {
+    tie = std::exchange(line->studio_text, {});
+    line->flags &= ~lf::kStudioMark;
   }
-  store::FitSegment(store_, *line, left, store::Segment::kA, 0);
-  store::FitSegment(store_, *line, left, store::Segment::kB, 0);
   const std::uint32_t end_flags = line->flags & kEndFlags;
   line->flags = (line->flags & ~(kEndFlags | lf::kEmptyStyleMask)) | lf::kHardReturn;
+  const bool presenter = HasFlag(*line, lf::kPresenterInstruction);
+  const bool package = HasFlag(*line, lf::kPackage);
+  const bool slug_moves = IsSlugLine(*line) && col == 0 && line->story != nullptr;
+  // A line wider than this layout (other margins, another prompt size) keeps all of its left
+  // part: what does not fit goes on into continuation lines that end with the hard return.
+  SetLineText(store_, line, std::move(left), 0, false);
+  e_object* left_end = line;
+  while (!HasFlag(*left_end, lf::kHardReturn) && IsReal(left_end->next)) left_end = left_end->next;
 
-  e_object* next = store_.InsertLine(line, true);
+  e_object* next = store_.InsertLine(left_end, true);
   if (next == nullptr) return;
-  store::KeepStudioColumnOnInsert(store_, *next);
+  if (!mark_after) store::KeepStudioColumnOnInsert(store_, *next);
   next->flags = (next->flags & ~lf::kStatusMask) | (line->flags & lf::kStatusMask);
-  if (HasFlag(*line, lf::kPresenterInstruction)) {
+  if (presenter) {
     if (col != 0) {
       store_.typing().style &= static_cast<std::uint8_t>(~store::style_bit::kInverse);
     } else {
@@ -409,19 +455,14 @@ void EditorModel::SplitLine() {
       line->flags &= ~lf::kPresenterInstruction;
     }
   }
-  if (HasFlag(*line, lf::kPackage)) next->flags |= 0xA0200;
-  if (IsSlugLine(*line) && col == 0 && line->story != nullptr) {
-    run_order_.MoveStory(*line->story, *next);
-  }
-  store::FitSegment(store_, *next, right, store::Segment::kA, 0);
-  store::FitSegment(store_, *next, right, store::Segment::kB, 0);
+  if (package) next->flags |= 0xA0200;
+  if (slug_moves) run_order_.MoveStory(*line->story, *next);
   next->flags |= end_flags;
   if (mark_after) {
     next->flags |= lf::kStudioMark;
-    next->studio_text = std::exchange(line->studio_text, {});
-    line->flags &= ~lf::kStudioMark;
+    next->studio_text = std::move(tie);
   }
-  const CaretPlace place = SetLineText(store_, next, store_.GetLineText(next), 0, false);
+  const CaretPlace place = SetLineText(store_, next, std::move(right), 0, false);
   store_.current_line() = place.line;
   store_.caret_column = 0;
   AfterEdit(line, true);
@@ -468,7 +509,7 @@ void EditorModel::Backspace(bool ctrl) {
   joined.append(text);
   if (IsSlugLine(*line) && line->story != nullptr) run_order_.RemoveStory(*line->story);
   prev->flags = (prev->flags & ~kEndFlags) | (line->flags & kEndFlags);
-  if (prev->studio_text.empty()) prev->studio_text = line->studio_text;
+  store::KeepStudioOnJoin(store_, *prev, *line);
   const bool was_top = top_line() == line;
   store_.current_line() = prev;
   store_.DeleteLine(line);
@@ -596,6 +637,29 @@ void EditorModel::PageStory(bool forward) {
 
 void EditorModel::KeyDown(const KeyEvent& e) {
   const bool rtl = HasFlag(*current_line(), lf::kRightToLeft);
+  const bool horizontal = e.key == Key::kLeft || e.key == Key::kRight;
+  const bool caret_key = horizontal || e.key == Key::kUp || e.key == Key::kDown ||
+                         e.key == Key::kHome || e.key == Key::kEnd;
+  if (caret_key && e.shift && !studio_typing_) {
+    ExtendSelection(e);
+    return;
+  }
+  // Moving the caret leaves the block behind, so no later command acts on a stale one; a
+  // scroll without a caret move, and a word move in the studio column, keep it.
+  const bool keeps_block = (e.ctrl && (e.key == Key::kUp || e.key == Key::kDown)) ||
+                           (studio_typing_ && e.ctrl && horizontal);
+  if ((caret_key || e.key == Key::kPageUp || e.key == Key::kPageDown) && !keeps_block) {
+    ClearSelection();
+  }
+  if (e.key == Key::kDelete && e.shift && !e.ctrl) {
+    // Shift+Delete cuts to the local clipboard, which arrives with the clipboard feature.
+    status_text_ = "Local clipboard not available";
+    return;
+  }
+  if (block_ && !studio_typing_ && !e.ctrl && (e.key == Key::kDelete || e.key == Key::kBackspace)) {
+    DeleteBlock();
+    return;
+  }
   switch (e.key) {
     case Key::kBackspace:
       Backspace(e.ctrl);
@@ -665,19 +729,210 @@ void EditorModel::KeyDown(const KeyEvent& e) {
       ToggleInsert();
       break;
     case Key::kMinus:
-      if (!e.ctrl) break;
-      if (options_.editing_disabled) {
-        store_.notices().Information(refusal::kEditingDisabled);
-      } else if (HasFlag(*current_line(), lf::kHardBlank)) {
-        store_.notices().Information(refusal::kHardBlankLine);
-      } else if (!OnAirProtected()) {
-        TypeByte(e.shift ? kHardHyphen : kSoftHyphen);
+      // On the protected on-air story the minus key does nothing at all.
+      if (!e.ctrl || (!options_.editing_disabled && !HasFlag(*current_line(), lf::kHardBlank) &&
+                      OnAirProtected())) {
+        break;
       }
+      TypeCharacter(e.shift ? kHardHyphen : kSoftHyphen);
       break;
   }
 }
 
+void EditorModel::ExtendSelection(const KeyEvent& e) {
+  if (!block_ || anchor_line_.get() == nullptr) {
+    ClearSelection();
+    anchor_line_ = current_line();
+    anchor_column_ = store_.caret_column;
+  }
+  const bool rtl = HasFlag(*current_line(), lf::kRightToLeft);
+  switch (e.key) {
+    case Key::kLeft:
+    case Key::kRight:
+      Horizontal((e.key == Key::kRight) != rtl, e.ctrl);
+      break;
+    case Key::kUp:
+    case Key::kDown:
+      MoveLines(e.key == Key::kDown ? 1 : -1);
+      break;
+    case Key::kHome:
+      MoveCaretTo(e.ctrl ? store_.first_line() : current_line(), 0);
+      break;
+    case Key::kEnd: {
+      e_object* line = e.ctrl ? store_.last_line() : current_line();
+      MoveCaretTo(line, Length(line));
+      break;
+    }
+    default:
+      return;
+  }
+  SelectBetween(anchor_line_.get(), anchor_column_, current_line(), store_.caret_column);
+}
+
+void EditorModel::SelectBetween(e_object* a, int a_column, e_object* b, int b_column) {
+  bool inside = false;
+  bool first = false;
+  bool any = false;
+  const e_object* last = nullptr;
+  int from = 0;
+  int to = 0;
+  for (e_object* at = store_.first_line(); at != store_.edit_tail(); at = at->next) {
+    at->sel_start = 0;
+    at->sel_end = 0;
+    if (!inside && (at == a || at == b)) {
+      inside = true;
+      first = true;
+      const bool a_first = at == a;
+      last = a_first ? b : a;
+      from = a_first ? a_column : b_column;
+      to = a_first ? b_column : a_column;
+      if (a == b) {
+        from = std::min(a_column, b_column);
+        to = std::max(a_column, b_column);
+      }
+    }
+    if (!inside) continue;
+    const int length = Length(at);
+    const int begin = first ? std::clamp(from, 0, length) : 0;
+    first = false;
+    if (at == last) {
+      const int end = std::clamp(to, 0, length);
+      if (end > begin) {
+        at->sel_start = begin;
+        at->sel_end = end;
+        any = true;
+      }
+      inside = false;
+    } else {
+      // A line selected through its end; an empty rest shows as the line-end block.
+      at->sel_start = begin;
+      at->sel_end = length > begin ? length : 255;
+      any = true;
+    }
+  }
+  block_ = any;
+  AddDamage(0, Damage::kToBottom);
+}
+
+void EditorModel::ClearSelection() {
+  anchor_line_ = nullptr;
+  if (all_sluglines_) {
+    all_sluglines_ = false;
+    AddDamage(0, Damage::kToBottom);
+  }
+  if (!block_) return;
+  for (e_object* at = store_.first_line(); at != store_.edit_tail(); at = at->next) {
+    at->sel_start = 0;
+    at->sel_end = 0;
+    at->flags2 &= ~kStudioSelection;
+  }
+  block_ = false;
+  AddDamage(0, Damage::kToBottom);
+}
+
+void EditorModel::SelectAllSluglines() {
+  ClearSelection();
+  all_sluglines_ = true;
+  AddDamage(0, Damage::kToBottom);
+}
+
+void EditorModel::DeleteBlock() {
+  const std::optional<store::Selection> range = store_.SelectedRange();
+  if (!range) {
+    block_ = false;
+    return;
+  }
+  if (!MayEdit(true)) return;
+  if (store_.prompting()) prompt_.RememberFeed();
+  e_object* first = range->first;
+  e_object* last = range->last;
+  const store::Columns first_cols = store::SelectedColumns(*first);
+  const store::Columns last_cols = store::SelectedColumns(*last);
+  const bool keep_first = first_cols.begin > 0;
+  const bool keep_last = last_cols.end < store::TextLength(*last);
+  ClearSelection();
+  if (first == store_.first_line() && last == store_.last_line() && !keep_first && !keep_last) {
+    // The whole script: it starts again empty.
+    store_.NewScript();
+    store_.caret_column = 0;
+    AfterEdit(store_.first_line(), true);
+    return;
+  }
+  if (first == last) {
+    StyledText text = store_.GetLineText(first);
+    std::size_t end = first_cols.end;
+    if (end < text.size() && text.text[end] == ' ') ++end;
+    text.erase(first_cols.begin, end - first_cols.begin);
+    const CaretPlace place =
+        Reflow(first, std::move(text), static_cast<int>(first_cols.begin), false);
+    store_.current_line() = place.line;
+    store_.caret_column = place.column;
+    AfterEdit(first, true);
+    return;
+  }
+  StyledText first_text = store_.GetLineText(first);
+  first_text.text.resize(first_cols.begin);
+  first_text.style.resize(first_cols.begin);
+  first_text.colour.resize(first_cols.begin);
+  StyledText last_text = store_.GetLineText(last);
+  last_text.erase(0, last_cols.end);
+  e_object* const before = first->prev;
+  e_object* const after = last->next;
+  // The lines of the block go; the kept parts of its first and last lines stay.
+  e_object* at = keep_first ? first->next : first;
+  e_object* const stop = keep_last ? last : after;
+  while (at != stop) {
+    e_object* next = at->next;
+    if (IsSlugLine(*at) && at->story != nullptr) run_order_.RemoveStory(*at->story);
+    store_.DeleteLine(at);
+    at = next;
+  }
+  CaretPlace place{keep_last ? last : after, 0};
+  if (keep_last) place = Reflow(last, std::move(last_text), 0, false);
+  if (keep_first) {
+    place = Reflow(first, std::move(first_text), static_cast<int>(first_cols.begin), false);
+  } else if (!IsReal(place.line)) {
+    // The block reached the script's end: the caret ends the line before it.
+    place = {IsReal(before) ? before : store_.first_line(), 0};
+    place.column = Length(place.line);
+  }
+  store_.current_line() = place.line;
+  store_.caret_column = place.column;
+  AfterEdit(IsReal(before) ? before : store_.first_line(), true);
+}
+
+namespace {
+
+store::SlugEntries EntriesOf(RunOrderEdits& run_order) {
+  return {[&run_order](e_object& line) { run_order.CreateStory(line); },
+          [&run_order](store::r_object& entry) { run_order.RemoveStory(entry); }};
+}
+
+}  // namespace
+
+void EditorModel::InsertSlugLines() {
+  if (!MayEdit(true)) return;
+  Command([this] { store::InsertSlugLines(store_, EntriesOf(run_order_)); }, true);
+}
+
+void EditorModel::CreateSlugLine() {
+  if (IsSlugLine(*current_line()) && !MayEdit(true)) return;
+  Command([this] { store::CreateSlugLine(store_, EntriesOf(run_order_)); }, true);
+}
+
+void EditorModel::Command(const std::function<void()>& command, bool stories_changed) {
+  if (store_.prompting()) prompt_.RememberFeed();
+  const int before = store_.line_count();
+  command();
+  FollowCaret();
+  AddDamage(0, Damage::kToBottom);
+  if (store_.prompting()) prompt_.FeedChanged();
+  observer_.ScriptEdited(
+      {current_line(), current_line(), before != store_.line_count(), stories_changed});
+}
+
 void EditorModel::PlaceCaret(int row, int column) {
+  ClearSelection();
   e_object* line = top_line();
   for (int r = 0; r < row && IsReal(line->next); ++r) line = line->next;
   MoveCaretTo(line, column);
@@ -704,8 +959,10 @@ void SelectWholeLines(store::ScriptStore& store, e_object* first, e_object* last
 }  // namespace
 
 void EditorModel::SelectLineAt(int row) {
+  ClearSelection();
   e_object* line = LineAt(row);
   SelectWholeLines(store_, line, line);
+  block_ = true;
   drag_anchor_ = line;
   MoveCaretTo(line, 0);
   AddDamage(0, Damage::kToBottom);

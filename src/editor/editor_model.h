@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -51,6 +52,8 @@ struct EditorOptions {
   bool remove_number_on_prompt = false;
   // A newsroom link runs and "Disable Editing While Polling" is on.
   bool editing_disabled = false;
+  // "Delete Highlighted Block Confirmation": typing leaves a selected block alone.
+  bool confirm_block_delete = true;
 };
 
 EditorOptions EditorOptionsFrom(const config::Settings& settings);
@@ -73,7 +76,8 @@ struct Damage {
 
 class EditorModel {
  public:
-  EditorModel(store::ScriptStore& store, RunOrderEdits& run_order, PromptEditHooks& prompt);
+  EditorModel(store::ScriptStore& store, RunOrderEdits& run_order, PromptEditHooks& prompt,
+              EditObserver& observer);
 
   void SetOptions(EditorOptions options) { options_ = std::move(options); }
   const EditorOptions& options() const { return options_; }
@@ -87,6 +91,8 @@ class EditorModel {
   // A character from the input method: stored as a byte of the line's character set, or
   // refused with a status text when that set has no such character.
   void TypeUnicode(char32_t unicode);
+  // A character from a menu (Hard Space, Hard Hyphen): typed as a key press is.
+  void TypeCharacter(std::uint8_t byte);
   void DeleteWholeLine();
   void ToggleInsert() { insert_mode_ = !insert_mode_; }
   // Reformat Text: with "Dot Space" on, every sentence end followed by the set spaces ends
@@ -117,6 +123,21 @@ class EditorModel {
   store::e_object* current_line() const { return store_.current_line().get(); }
   int caret_row() const { return store_.caret_row; }
   int caret_column() const { return store_.caret_column; }
+  // A block is selected (by the keyboard or the margin); the caret is not drawn meanwhile.
+  bool block_selected() const { return block_; }
+  void ClearSelection();
+  // Deletes the selected block; the caret goes where the block began.
+  void DeleteBlock();
+  // Select All Sluglines: the style, font and cloak commands act on every slug line.
+  void SelectAllSluglines();
+  bool all_sluglines() const { return all_sluglines_; }
+  // Insert Slug Lines and Create Slug Line: the run order makes and ends the stories.
+  void InsertSlugLines();
+  void CreateSlugLine();
+  // A menu command that changes the script at the caret: it reaches the prompt and the
+  // windows as an edit by key does.
+  void Command(const std::function<void()>& command, bool stories_changed = false);
+
   // The rows changed since the last call.
   Damage TakeDamage();
   // A refusal that goes to the status line rather than a box; empty when none.
@@ -124,6 +145,8 @@ class EditorModel {
 
  private:
   bool MayEdit(bool show_on_air);
+  // The refusals of a typed key or inserted character.
+  bool MayType(std::uint8_t byte);
   bool OnAirProtected();
   void TypeByte(std::uint8_t byte);
   void MarkTypingLanguage();
@@ -148,10 +171,16 @@ class EditorModel {
   int RowOf(const store::e_object* line) const;
   void AddDamage(int first, int last);
   bool IsReal(const store::e_object* line) const;
+  // Shift with a caret key: the block runs from the anchor to the caret's new place.
+  void ExtendSelection(const KeyEvent& event);
+  void SelectBetween(store::e_object* a, int a_column, store::e_object* b, int b_column);
+  // The typing attributes follow the text at the caret.
+  void CaretMoved();
 
   store::ScriptStore& store_;
   RunOrderEdits& run_order_;
   PromptEditHooks& prompt_;
+  EditObserver& observer_;
   EditorOptions options_;
   int visible_rows_ = 20;
   bool insert_mode_ = true;
@@ -159,6 +188,10 @@ class EditorModel {
   Damage damage_;
   std::string status_text_;
   store::LineRef drag_anchor_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
+  store::LineRef anchor_line_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
+  int anchor_column_ = 0;
+  bool block_ = false;
+  bool all_sluglines_ = false;
 };
 
 }  // namespace telvane::editor

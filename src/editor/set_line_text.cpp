@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "store/line_fit.h"
+#include "store/studio_marks.h"
 
 namespace telvane::editor {
 
@@ -73,6 +74,8 @@ CaretPlace SetLineText(store::ScriptStore& store, e_object* line, StyledText tex
   }
   if (text.empty()) {
     store::ClearLineText(*line);
+    // The marked word went; its instruction stays on the row.
+    line->flags &= ~lf::kStudioMark;
     return {line, 0};
   }
   // The paragraph is laid out again from first; line's old text is replaced by text.
@@ -92,6 +95,8 @@ CaretPlace SetLineText(store::ScriptStore& store, e_object* line, StyledText tex
   }
   e_object* const after = last->next;
   const std::uint32_t end_flags = last->flags & kEndFlags;
+  store::StudioTies ties;
+  ties.Take(store, line, last);
 
   const auto target = static_cast<std::size_t>(caret);
   CaretPlace place{line, 0};
@@ -127,12 +132,11 @@ CaretPlace SetLineText(store::ScriptStore& store, e_object* line, StyledText tex
     }
   }
   while (at->next != after) {
-    if (!at->next->studio_text.empty() && at->studio_text.empty()) {
-      at->studio_text = at->next->studio_text;
-    }
+    store::KeepStudioOnJoin(store, *at, *at->next);
     store.DeleteLine(at->next);
   }
   at->flags |= end_flags;
+  ties.GiveBack(store, line, at);
   return place;
 }
 

@@ -72,7 +72,9 @@ bool SlugDialog::Ok(const std::string& field) {
   std::string text = field;
   if (text.size() > kSlugIdentifierLimit) {
     text.resize(kSlugIdentifierLimit);
-    store_.notices().Information(slug_message::kTooLongBefore);
+    store_.notices().InformationWithValue(slug_message::kTooLongBefore,
+                                          std::to_string(kSlugIdentifierLimit),
+                                          slug_message::kTooLongAfter);
   }
   const std::string identifier = Trimmed(text);
   if (identifier.empty()) return false;

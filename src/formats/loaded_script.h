@@ -35,6 +35,29 @@ class ToolOperator : public FileOperator {
   mutable std::deque<std::string> texts_;
 };
 
+// The store's boxes as lines on standard error; questions are refused, nothing is drawn.
+class ToolNotices : public store::StoreNotices {
+ public:
+  explicit ToolNotices(std::ostream& err) : err_(err) {}
+  void Information(int message) override { err_ << "message " << message << '\n'; }
+  void InformationWithValue(int message, std::string_view value, int after) override {
+    err_ << "message " << message << ' ' << value << ' ' << after << '\n';
+  }
+  void Error(int message) override { err_ << "error " << message << '\n'; }
+  bool Confirm(int message) override {
+    err_ << "question " << message << " refused\n";
+    return false;
+  }
+  void ChangedPanel(bool) override {}
+  void Redraw() override {}
+  void MarkersChanged() override {}
+  void RunOrderChanged() override {}
+  void OpenSlugDialog() override {}
+
+ private:
+  std::ostream& err_;
+};
+
 // Work posted to the main thread runs at once: the tool has no other thread waiting.
 class ToolLoop : public platform::EventLoop {
  public:
@@ -46,7 +69,7 @@ class ToolLoop : public platform::EventLoop {
 
 class LoadedScript {
  public:
-  explicit LoadedScript(std::ostream& err) : op_(err) {
+  explicit LoadedScript(std::ostream& err) : op_(err), notices_(err) {
     store_.options() = StoreOptionsFrom(settings_);
     files_.on_fonts_changed = [this] { fonts_.SetFonts(PromptFontsFrom(settings_)); };
     store_.NewScript();
@@ -61,7 +84,7 @@ class LoadedScript {
   ToolLoop loop_;
   config::Settings settings_ = config::Settings::Defaults(96);
   prompt::PromptFontTable fonts_;
-  store::StoreNotices notices_;
+  ToolNotices notices_;
   store::ScriptStore store_{fonts_, notices_};
   ScriptFiles files_{store_, settings_, op_, loop_};
 };

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/editor_link.h"
 #include "app/program_files.h"
 #include "app/single_instance.h"
 #include "app/status_messages.h"
@@ -18,7 +19,6 @@
 #include "app/window_layout.h"
 #include "devices/ui/ibm.h"
 #include "devices/ui/presenter_display.h"
-#include "editor/run_order_edits_adapter.h"
 #include "editor/slug_dialog.h"
 #include "editor/ui/edit_screen.h"
 #include "formats/ui/file_io.h"
@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
   }
   telvane::app::Application app(host.host(), program_dir, std::move(arguments), &std::cerr);
 
-  // The editor's story changes go through the run order model; it outlives the editor.
-  telvane::editor::RunOrderEditsAdapter editor_run_order(app.run_order());
+  // The editor's story changes, edits while prompting and what follows every edit; it
+  // outlives the editor.
+  telvane::app::EditorLink editor_link(app);
   // 7. The permanent windows, in order; the main window's creation runs first.
   telvane::ui::TMainForm main_form(app);
   host.dialogs().SetParent(&main_form);
@@ -140,12 +141,10 @@ int main(int argc, char** argv) {
   // reaches it holds a guarded pointer.
   QPointer<telvane::ui::TEditScreen> edit_screen;
   const auto make_editor = [&] {
-    edit_screen = new telvane::ui::TEditScreen(app.store(), app.settings());
+    edit_screen = new telvane::ui::TEditScreen(app.store(), app.settings(), editor_link.links());
     Place(main_form, edit_screen,
           PlaceOf(s, telvane::ui::kEditPlace, telvane::app::DefaultEditorPlace(ppi)));
     main_form.SetEditScreen(edit_screen);
-    edit_screen->SetRunOrderEdits(editor_run_order);
-    edit_screen->SetPromptEditHooks(app.editor_prompt_hooks());
     QObject::connect(edit_screen, &telvane::ui::TEditScreen::ShowStoryInRunOrder, run_screen,
                      [&app, run_screen](telvane::store::r_object* entry) {
                        run_screen->ScrollRowToTop(app.run_order().RowOf(entry));
@@ -153,7 +152,9 @@ int main(int argc, char** argv) {
   };
   make_editor();
   main_form.SetEditorFactory(make_editor);
-  telvane::editor::SlugDialog slug_dialog(app.store(), editor_run_order);
+  telvane::editor::SlugDialog slug_dialog(app.store(), editor_link.links().run_order);
+  editor_link.windows().run_order_changed = [run_screen] { run_screen->Refresh(); };
+  editor_link.windows().preview_changed = [preview] { preview->update(); };
   main_form.SetSlugDialog(&slug_dialog);
   if (telvane::ui::TDisplayRtScreen* timing = run_screen->timing_screen()) {
     QObject::connect(timing, &telvane::ui::TDisplayRtScreen::StartPromptAt,

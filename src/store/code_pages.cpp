@@ -1,5 +1,6 @@
 #include "store/code_pages.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -157,6 +158,34 @@ std::uint8_t ToLowerByte(std::uint8_t byte, int code_page) {
     return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
   }
   return TableOf(code_page).lower[byte - 0x80];
+}
+
+InputLanguage InputLanguageOfLocale(std::string_view locale_name) {
+  struct Entry {
+    std::string_view name;  // language, or language and territory
+    int charset;
+    int language;
+  };
+  static constexpr Entry kEntries[] = {
+      {"en_GB", 1, 2057}, {"en_US", 1, 1033}, {"en", 1, 2057},   {"de", 1, 1031},
+      {"fr", 1, 1036},    {"es", 1, 3082},    {"it", 1, 1040},   {"nl", 1, 1043},
+      {"pt_BR", 1, 1046}, {"pt", 1, 2070},    {"sv", 1, 1053},   {"da", 1, 1030},
+      {"nb", 1, 1044},    {"no", 1, 1044},    {"fi", 1, 1035},   {"ru", 204, 1049},
+      {"uk", 204, 1058},  {"be", 204, 1059},  {"bg", 204, 1026}, {"sr", 204, 3098},
+      {"mk", 204, 1071},  {"el", 161, 1032},  {"tr", 162, 1055}, {"he", 177, 1037},
+      {"ar", 178, 1025},  {"th", 222, 1054},  {"pl", 238, 1045}, {"cs", 238, 1029},
+      {"sk", 238, 1051},  {"hu", 238, 1038},  {"ro", 238, 1048}, {"hr", 238, 1050},
+      {"sl", 238, 1060},  {"lt", 186, 1063},  {"lv", 186, 1062}, {"et", 186, 1061},
+  };
+  std::string name(locale_name.substr(0, locale_name.find_first_of(".@")));
+  std::replace(name.begin(), name.end(), '-', '_');
+  const std::string language = name.substr(0, name.find('_'));
+  for (const std::string& key : {name, language}) {
+    for (const Entry& entry : kEntries) {
+      if (entry.name == key) return {entry.charset, entry.language};
+    }
+  }
+  return {1, 2057};
 }
 
 }  // namespace telvane::store

@@ -28,6 +28,17 @@ std::string CodePageToUtf8(std::string_view bytes, int code_page);
 // A character the code page lacks, and a malformed UTF-8 sequence, become '?'.
 std::string Utf8ToCodePage(std::string_view utf8, int code_page);
 
+// A keyboard's input language as Windows reports it: the character set of its text and the
+// language identifier.
+struct InputLanguage {
+  int charset;
+  int language;
+};
+// The input language of a locale name ("ru_RU", "el", "en-GB"). Western languages keep the
+// default character set 1, so that a line typed under them is never read again in another
+// set; a language we do not know is English (United Kingdom).
+InputLanguage InputLanguageOfLocale(std::string_view locale_name);
+
 std::uint8_t ToUpperByte(std::uint8_t byte, int code_page);
 std::uint8_t ToLowerByte(std::uint8_t byte, int code_page);
 

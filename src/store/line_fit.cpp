@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "store/studio_marks.h"
+
 namespace telvane::store {
 
 namespace {
@@ -207,18 +209,23 @@ bool IsTimingLine(const ScriptStore& store, const e_object& line) {
 }
 
 e_object* LayOutText(ScriptStore& store, e_object* line, StyledText text, int width_reduction) {
+  e_object* const first = line;
+  StudioTies ties;
+  ties.Take(store, first, first);
   for (;;) {
     FitSegment(store, *line, text, Segment::kA, width_reduction);
     FitSegment(store, *line, text, Segment::kB, width_reduction);
     if (text.empty()) {
-      return line;
+      break;
     }
     e_object* next = AddContinuation(store, line);
     if (next == nullptr) {
-      return line;
+      break;
     }
     line = next;
   }
+  ties.GiveBack(store, first, line);
+  return line;
 }
 
 e_object* RefitLine(ScriptStore& store, e_object* line) {
@@ -234,6 +241,8 @@ e_object* RewrapParagraph(ScriptStore& store, e_object* first) {
   }
   e_object* after = last->next;
   const std::uint32_t end_flags = last->flags & kEndFlags;
+  StudioTies ties;
+  ties.Take(store, first, last);
   e_object* line = first;
   for (;;) {
     FitSegment(store, *line, text, Segment::kA, 0);
@@ -251,9 +260,11 @@ e_object* RewrapParagraph(ScriptStore& store, e_object* first) {
     line = line->next;
   }
   while (line->next != after) {
+    KeepStudioOnJoin(store, *line, *line->next);
     store.DeleteLine(line->next);
   }
   line->flags |= end_flags;
+  ties.GiveBack(store, first, line);
   return after;
 }
 

@@ -201,6 +201,9 @@ void SelectPresenter(ScriptStore& store, int presenter, int presenter_font) {
   typing.presenter = presenter & 0xF;
   if (typing.presenter >= 1) {
     typing.font = (presenter_font < 1 || presenter_font > 8 ? 1 : presenter_font) - 1;
+    // The next typed character is in the presenter's font.
+    typing.style = static_cast<std::uint8_t>((typing.style & ~style_bit::kFontMask) |
+                                             (typing.font << style_bit::kFontShift));
   }
   e_object* line = store.current_line().get();
   if (IsEmptyLine(*line)) {

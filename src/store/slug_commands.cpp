@@ -4,7 +4,21 @@
 
 namespace telvane::store {
 
-int InsertSlugLines(ScriptStore& store) {
+SlugEntries StoreSlugEntries(ScriptStore& store) {
+  return {[&store](e_object& line) {
+            line.flags |= line_flag::kSlugLine;
+            store.CreateStoryEntry(&line);
+          },
+          [&store](r_object& entry) {
+            e_object* line = entry.line;
+            store.RemoveStoryEntry(&entry);
+            if (line != nullptr) {
+              line->flags &= ~line_flag::kSlugLine;
+            }
+          }};
+}
+
+int InsertSlugLines(ScriptStore& store, const SlugEntries& entries) {
   const StoreOptions& o = store.options();
   int changed = 0;
   for (e_object* line = store.first_line(); line != store.edit_tail(); line = line->next) {
@@ -19,11 +33,10 @@ int InsertSlugLines(ScriptStore& store) {
     line->text_a.erase(0, 1);
     line->style_a.erase(0, 1);
     line->colour_a.erase(0, 1);
-    line->flags |= line_flag::kSlugLine;
     if (o.cloak_all_sluglines) {
       line->flags |= line_flag::kCloaked;
     }
-    store.CreateStoryEntry(line);
+    entries.make(*line);
     ++changed;
   }
   if (changed > 0) {
@@ -34,7 +47,7 @@ int InsertSlugLines(ScriptStore& store) {
   return changed;
 }
 
-void CreateSlugLine(ScriptStore& store) {
+void CreateSlugLine(ScriptStore& store, const SlugEntries& entries) {
   e_object* line = store.current_line().get();
   if (!IsSlugLine(*line)) {
     store.notices().OpenSlugDialog();
@@ -43,10 +56,10 @@ void CreateSlugLine(ScriptStore& store) {
   if (!store.notices().Confirm(message::kRemoveSlugLine)) {
     return;
   }
-  line->flags &= ~line_flag::kSlugLine;
   if (line->story != nullptr) {
-    store.RemoveStoryEntry(line->story);
+    entries.end(*line->story);
   }
+  line->flags &= ~line_flag::kSlugLine;
   const StoreOptions& o = store.options();
   if (!(o.inverse_slug && (o.truncate_slugline || o.limit_slugline))) {
     RefitLine(store, line);

@@ -59,25 +59,26 @@ inline constexpr int kRemoveSlugLine = 495;
 inline constexpr int kEditingDisabled = 725;
 }  // namespace message
 
-// The window side of the store: boxes by catalogue number and redraw requests. The defaults
-// show nothing and refuse every confirmation.
+// The window side of the store: boxes by catalogue number and redraw requests.
 class StoreNotices {
  public:
   virtual ~StoreNotices() = default;
-  virtual void Information(int /*message*/) {}
-  virtual void Error(int /*message*/) {}
+  virtual void Information(int message) = 0;
+  // An information box of two messages with a value between them ("message value after").
+  virtual void InformationWithValue(int message, std::string_view value, int after) = 0;
+  virtual void Error(int message) = 0;
   // An OK and Cancel question; true for OK.
-  virtual bool Confirm(int /*message*/) { return false; }
+  virtual bool Confirm(int message) = 0;
   // The changed panel shows message 22 while changed.
-  virtual void ChangedPanel(bool /*changed*/) {}
+  virtual void ChangedPanel(bool changed) = 0;
   // The editor and prompt preview should redraw.
-  virtual void Redraw() {}
+  virtual void Redraw() = 0;
   // Bookmarks, snapshots or timing lines changed; their windows refresh when shown.
-  virtual void MarkersChanged() {}
+  virtual void MarkersChanged() = 0;
   // The run order gained or lost an entry.
-  virtual void RunOrderChanged() {}
+  virtual void RunOrderChanged() = 0;
   // The slug dialogue opens to make the current line a slug line.
-  virtual void OpenSlugDialog() {}
+  virtual void OpenSlugDialog() = 0;
 };
 
 }  // namespace telvane::store

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "editor/recording_links.h"
 #include "editor/ui/slug_form.h"
 #include "store/store_fixture.h"
 
@@ -38,7 +39,11 @@ class EditScreenTest : public store::testing::StoreTest {
     QApplication::sendEvent(&screen, &event);
   }
   config::Settings settings = config::Settings::Defaults(96);
-  TEditScreen screen{store, settings};
+  editor::StoreRunOrderEdits run_order{store};
+  editor::testing::RecordingPrompt prompt;
+  editor::testing::RecordingEdits edits;
+  editor::testing::RecordingPanels panels;
+  TEditScreen screen{store, settings, {run_order, prompt, edits, panels}};
 };
 
 TEST_F(EditScreenTest, TypedKeysReachTheStore) {
@@ -89,7 +94,6 @@ TEST_F(EditScreenTest, DrawsSlugLinesInTheirColours) {
 
 TEST_F(EditScreenTest, SlugFormMakesTheCurrentLineASlugLine) {
   store.current_line() = AddLine("Weather");
-  editor::StoreRunOrderEdits run_order(store);
   editor::SlugDialog dialog(store, run_order);
   TSlugForm form(dialog, QStringLiteral("Slug"), QStringLiteral("Story number"), {100, 100});
   form.OpenForCurrentLine();

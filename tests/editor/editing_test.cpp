@@ -513,7 +513,7 @@ TEST_F(EditorTest, RemoveNumberOnPromptTakesTheBracketedIdentifier) {
     store.options().inverse_slug = true;
     store.options().truncate_slugline = c.truncated;
     CountingRunOrderEdits edits(store);
-    EditorModel editor(store, edits, prompt);
+    EditorModel editor(store, edits, prompt, this->edits);
     EditorOptions options;
     options.remove_number_on_prompt = c.remove_number;
     editor.SetOptions(options);

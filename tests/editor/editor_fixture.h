@@ -11,6 +11,7 @@
 
 #include "editor/edit_hooks.h"
 #include "editor/editor_model.h"
+#include "editor/recording_links.h"
 #include "store/line_fit.h"
 #include "store/store_fixture.h"
 
@@ -18,16 +19,6 @@ namespace telvane::editor::testing {
 
 using store::e_object;
 using store::testing::Plain;
-
-class RecordingPrompt : public PromptEditHooks {
- public:
-  const store::r_object* OnAirStory() const override { return on_air; }
-  void RememberFeed() override { ++remembered; }
-  void FeedChanged() override { ++changed; }
-  const store::r_object* on_air = nullptr;
-  int remembered = 0;
-  int changed = 0;
-};
 
 class EditorTest : public store::testing::StoreTest {
  protected:
@@ -63,7 +54,8 @@ class EditorTest : public store::testing::StoreTest {
 
   StoreRunOrderEdits run_order{store};
   RecordingPrompt prompt;
-  EditorModel model{store, run_order, prompt};
+  RecordingEdits edits;
+  EditorModel model{store, run_order, prompt, edits};
 };
 
 }  // namespace telvane::editor::testing

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor_model.h"
+#include "editor/recording_links.h"
 #include "editor/slug_dialog.h"
 #include "runorder/run_order_fixture.h"
 
@@ -28,8 +29,9 @@ class RunOrderEditsAdapterTest : public RunOrderTest {
   void TearDown() override { EXPECT_EQ(store.CheckScriptLinks().code, 0); }
 
   RunOrderEditsAdapter adapter{run};
-  PromptEditHooks prompt;
-  EditorModel model{store, adapter, prompt};
+  testing::RecordingPrompt prompt;
+  testing::RecordingEdits edits;
+  EditorModel model{store, adapter, prompt, edits};
   SlugDialog dialog{store, adapter};
 };
 

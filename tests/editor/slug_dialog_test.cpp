@@ -81,7 +81,10 @@ TEST_F(SlugDialogTest, LongAndBlankIdentifiers) {
   EXPECT_FALSE(IsSlugLine(*line));
   EXPECT_TRUE(notices.shown.empty());
   EXPECT_TRUE(dialog.Ok("123456789"));
-  EXPECT_EQ(notices.shown, std::vector<int>{slug_message::kTooLongBefore});
+  // Message 738, the limit and message 739 in one box.
+  EXPECT_EQ(notices.shown,
+            (std::vector<int>{slug_message::kTooLongBefore, slug_message::kTooLongAfter}));
+  EXPECT_EQ(notices.values, std::vector<std::string>{"8"});
   EXPECT_EQ(line->story->story_id, "12345678");
   EXPECT_EQ(dialog.last_slug_number(), 12345678);
 }

@@ -5,6 +5,7 @@
 #include "store/line_fit.h"
 #include "support/fixed_measure.h"
 #include "support/native_read_calls.h"
+#include "support/quiet_notices.h"
 
 namespace telvane::formats {
 namespace {
@@ -49,7 +50,7 @@ class NativeFileTest : public ::testing::Test {
 
   FixedMeasure measure;
   telvane::testing::ScriptedReadCalls calls;
-  store::StoreNotices notices;
+  telvane::testing::QuietNotices notices;
   store::ScriptStore store{measure, notices};
   bool first_used_ = false;
 };

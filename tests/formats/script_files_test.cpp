@@ -10,6 +10,7 @@
 #include "formats/native_file.h"
 #include "platform/files.h"
 #include "support/fixed_measure.h"
+#include "support/quiet_notices.h"
 #include "support/temp_dir.h"
 #include "support/virtual_host.h"
 #include "support/write_limit.h"
@@ -74,7 +75,7 @@ class ScriptFilesTest : public ::testing::Test {
   testing::TempDir dir;
   testing::VirtualHost vh;
   FixedMeasure measure;
-  store::StoreNotices notices;
+  telvane::testing::QuietNotices notices;
   store::ScriptStore store{measure, notices};
   config::Settings settings = config::Settings::Defaults(96);
   RecordingOperator op;

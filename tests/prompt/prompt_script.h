@@ -7,6 +7,7 @@
 
 #include "prompt/prompt_fonts.h"
 #include "store/script_store.h"
+#include "support/quiet_notices.h"
 
 namespace telvane::prompt::testing {
 
@@ -62,7 +63,7 @@ class PromptScript {
 
  private:
   PromptFontTable fonts_;
-  store::StoreNotices notices_;
+  telvane::testing::QuietNotices notices_;
   store::ScriptStore store_{fonts_, notices_};
   bool used_ = false;
 };

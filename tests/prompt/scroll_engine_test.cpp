@@ -8,6 +8,7 @@
 
 #include "devices/card_event_queue.h"
 #include "editor/editor_model.h"
+#include "editor/recording_links.h"
 #include "formats/loaded_script.h"
 #include "prompt/prompt_page.h"
 #include "prompt/prompt_simulation.h"
@@ -411,7 +412,8 @@ TEST_F(EngineTest, OnAirStoryIsProtectedFromEditsWhenAsked) {
     runorder::RunOrder& run_order_;
   } hooks(engine(), sim_->run_order());
   editor::StoreRunOrderEdits entries(store());
-  editor::EditorModel model(store(), entries, hooks);
+  editor::testing::RecordingEdits edits;
+  editor::EditorModel model(store(), entries, hooks, edits);
   editor::EditorOptions options;
   options.disable_on_air_edit = true;
   model.SetOptions(options);

@@ -7,6 +7,7 @@
 #include "formats/native_file.h"
 #include "run_order_fixture.h"
 #include "support/native_read_calls.h"
+#include "support/quiet_notices.h"
 
 namespace telvane::runorder::testing {
 namespace {
@@ -577,7 +578,7 @@ TEST_F(RunOrderTest, NativeFileRunOrderSurvivesDropMoveResequenceUndoAndSave) {
   const std::string original = formats::WriteNativeFile(store, store.first_line(), {}, {});
 
   telvane::testing::FixedMeasure measure2;
-  store::StoreNotices notices2;
+  telvane::testing::QuietNotices notices2;
   store::ScriptStore loaded{measure2, notices2};
   RecordingObserver observer2;
   ScriptedDialogs dialogs2;

@@ -184,7 +184,7 @@ TEST_F(CommandsTest, InsertSlugLines) {
   AddLine("[12] word");
   AddLine("[no close");
   AddLine("plain");
-  EXPECT_EQ(InsertSlugLines(store), 1);
+  EXPECT_EQ(InsertSlugLines(store, StoreSlugEntries(store)), 1);
   e_object* slug = store.first_line();
   EXPECT_EQ(slug->text_a, "12  word");
   EXPECT_EQ(slug->style_a.size(), slug->text_a.size());
@@ -198,14 +198,14 @@ TEST_F(CommandsTest, CreateSlugLineAsksBeforeUnmaking) {
   e_object* slug = AddLine("5 story", line_flag::kSlugLine);
   store.CreateStoryEntry(slug);
   notices.confirm = false;
-  CreateSlugLine(store);
+  CreateSlugLine(store, StoreSlugEntries(store));
   EXPECT_TRUE(IsSlugLine(*slug));
   notices.confirm = true;
-  CreateSlugLine(store);
+  CreateSlugLine(store, StoreSlugEntries(store));
   EXPECT_FALSE(IsSlugLine(*slug));
   EXPECT_EQ(store.run_head()->next, store.run_end());
   EXPECT_EQ(notices.shown, (std::vector<int>(2, message::kRemoveSlugLine)));
-  CreateSlugLine(store);
+  CreateSlugLine(store, StoreSlugEntries(store));
   EXPECT_EQ(notices.slug_dialogs, 1);
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/line_fit.h"
@@ -25,8 +26,21 @@ class RecordingNotices : public StoreNotices {
     shown.push_back(message);
     return confirm;
   }
+  void InformationWithValue(int message, std::string_view value, int after) override {
+    shown.push_back(message);
+    values.emplace_back(value);
+    shown.push_back(after);
+  }
+  void ChangedPanel(bool) override {}
+  void Redraw() override { ++redraws; }
+  void MarkersChanged() override { ++marker_changes; }
+  void RunOrderChanged() override { ++run_order_changes; }
   void OpenSlugDialog() override { ++slug_dialogs; }
   std::vector<int> shown;
+  std::vector<std::string> values;
+  int redraws = 0;
+  int marker_changes = 0;
+  int run_order_changes = 0;
   bool confirm = true;
   int slug_dialogs = 0;
 };
@@ -47,6 +61,11 @@ class StoreTest : public ::testing::Test {
     line->colour_a = t.colour;
     line->flags |= flags;
     return line;
+  }
+  // A new empty script; the next AddLine fills its one line.
+  void Restart() {
+    store.NewScript();
+    used_ = false;
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;

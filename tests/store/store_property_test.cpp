@@ -87,7 +87,7 @@ class StoreProperty : public StoreTest {
         break;
       }
       case 7:
-        CreateSlugLine(store);
+        CreateSlugLine(store, StoreSlugEntries(store));
         break;
       case 8: {
         e_object* first = RandomLine();
@@ -131,7 +131,7 @@ class StoreProperty : public StoreTest {
         if (Next(8) == 0) {
           RemoveMultipleSpaces(store);
         } else {
-          InsertSlugLines(store);
+          InsertSlugLines(store, StoreSlugEntries(store));
         }
         break;
       case 14:

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/application.h"
+#include "app/editor_link.h"
 #include "editor/ui/edit_screen.h"
 #include "prompt/ui/prompt_output.h"
 #include "runorder/ui/run_screen.h"
@@ -36,12 +37,13 @@ class MainFormTest : public ::testing::Test {
 
 TEST_F(MainFormTest, HoldsThePermanentChildrenWithTheirCaptions) {
   app::Application app(vh.host(), dir.path(), {}, nullptr);
+  app::EditorLink editor_link(app);
   TMainForm form(app);
   form.AddChild(new TPromptOutput(app.renderer()), {250, 300}, {0, 0});
   auto* run = new TRunScreen(app.run_order(), app.store(), app.settings());
   form.AddChild(run, {400, 300}, {260, 0});
   form.SetRunScreen(run);
-  auto* edit = new TEditScreen(app.store(), app.settings());
+  auto* edit = new TEditScreen(app.store(), app.settings(), editor_link.links());
   form.AddChild(edit, {600, 300}, {0, 310});
   form.SetEditScreen(edit);
   app.StartStartupTimer();

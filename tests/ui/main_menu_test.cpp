@@ -15,6 +15,7 @@
 #include <set>
 
 #include "app/application.h"
+#include "app/editor_link.h"
 #include "app/ui/main_form.h"
 #include "editor/ui/edit_screen.h"
 #include "platform/qt/qt_host.h"
@@ -150,6 +151,7 @@ class MainMenuTest : public ::testing::Test {
   void Start() {
     app = std::make_unique<app::Application>(vh.host(), dir.path(), std::vector<std::string>{},
                                              nullptr);
+    editor_link = std::make_unique<app::EditorLink>(*app);
     form = std::make_unique<TMainForm>(*app);
     auto* preview = new TPromptOutput(app->renderer());
     form->AddChild(preview, {250, 200}, {0, 0});
@@ -157,7 +159,7 @@ class MainMenuTest : public ::testing::Test {
     run = new TRunScreen(app->run_order(), app->store(), app->settings());
     form->AddChild(run, {400, 300}, {260, 0});
     form->SetRunScreen(run);
-    edit = new TEditScreen(app->store(), app->settings());
+    edit = new TEditScreen(app->store(), app->settings(), editor_link->links());
     form->AddChild(edit, {600, 300}, {0, 310});
     form->SetEditScreen(edit);
     app->prompt_windows().prompting_changed = [this](bool on) { form->SetPrompting(on); };
@@ -183,6 +185,7 @@ class MainMenuTest : public ::testing::Test {
   testing::TempDir dir;
   testing::VirtualHost vh;
   std::unique_ptr<app::Application> app;
+  std::unique_ptr<app::EditorLink> editor_link;
   std::unique_ptr<TMainForm> form;
   TRunScreen* run = nullptr;
   TEditScreen* edit = nullptr;
@@ -285,7 +288,7 @@ TEST_F(MainMenuTest, EnablingWithAndWithoutAScriptAndWhilePrompting) {
   int made = 0;
   form->SetEditorFactory([&] {
     ++made;
-    auto* editor = new TEditScreen(app->store(), app->settings());
+    auto* editor = new TEditScreen(app->store(), app->settings(), editor_link->links());
     form->AddChild(editor, {600, 300}, {0, 310});
     form->SetEditScreen(editor);
   });

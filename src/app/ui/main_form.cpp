@@ -142,6 +142,7 @@ void TMainForm::SetEditScreen(TEditScreen* edit_screen) {
   edit_screen->SetFontPanelVisible(app_.settings().Bool(Key::kMenuFontPanel));
   if (edit_screen->model().insert_mode() != app_.insert_mode()) edit_screen->model().ToggleInsert();
   connect(edit_screen, &QObject::destroyed, this, [this] { UpdateEnabling(); });
+  connect(edit_screen, &TEditScreen::TypingChanged, this, [this] { ShowTypingStyle(); });
   UpdateEnabling();
 }
 

@@ -116,6 +116,9 @@ class TMainForm : public QMainWindow, public app::ShellView {
   void ChoosePromptFont(int n);
   void ShowFontNames(bool defaults);
   void SelectPresenter(int n);
+  // The style items and buttons, the direction items and the presenter follow the typing
+  // attributes at the caret.
+  void ShowTypingStyle();
   void SelectFunction(int code);
   void CheckNewsroomItem();
   void SetPromptTracking(bool on);

@@ -362,16 +362,31 @@ void TMainForm::SaveAllStories(bool remote) {
 void TMainForm::DefineEditCommands() {
   auto& c = commands_;
   store::ScriptStore& store = app_.store();
-  // A store command on the caret line, then the windows redraw.
+  // A store command on the caret line goes through the editor, as a key would, so that the
+  // prompt, the story's time and the windows follow.
   const auto on_store = [this](std::function<void()> command) {
     return [this, command = std::move(command)] {
-      command();
+      if (edit_screen_) {
+        edit_screen_->RunCommand(command);
+      } else {
+        command();
+      }
       ScriptChanged();
     };
   };
-  const auto on_line = [this, &store](void (*command)(store::ScriptStore&, store::e_object&)) {
-    return [this, &store, command] {
+  const auto on_line = [on_store, &store](void (*command)(store::ScriptStore&, store::e_object&)) {
+    return on_store([&store, command] {
       if (store::e_object* line = store.current_line().get()) command(store, *line);
+    });
+  };
+  // The editor's own commands need the editor; without it the operator is told.
+  const auto in_editor = [this](std::function<void(TEditScreen&)> command) {
+    return [this, command = std::move(command)] {
+      if (!edit_screen_) {
+        app_.ShowStatusMessage("Script window not open");
+        return;
+      }
+      command(*edit_screen_);
       ScriptChanged();
     };
   };
@@ -380,10 +395,25 @@ void TMainForm::DefineEditCommands() {
     if (edit_screen_) edit_screen_->model().ReformatText();
     ScriptChanged();
   };
-  c[QStringLiteral("EditCreateSlugItem")] = on_store([&store] { store::CreateSlugLine(store); });
-  c[QStringLiteral("EditCloakLineItem")] = on_store([this, &store] {
-    store::ToggleCloak(store, app_.settings().Bool(Key::kMenuAllSluglinesCloaked), false);
+  c[QStringLiteral("EditCreateSlugItem")] = in_editor([](TEditScreen& editor) {
+    editor.RunCommand([&editor] { editor.model().CreateSlugLine(); });
   });
+  c[QStringLiteral("EditCloakLineItem")] = [this, &store, on_store] {
+    // With the run order grid focused the selected story is cloaked or uncloaked.
+    if (run_screen_ && run_screen_->grid()->hasFocus() && !app_.run_order().empty()) {
+      const store::r_object* story = app_.run_order().SelectedStory();
+      const bool cloaked = story != nullptr && story->line != nullptr &&
+                           store::HasFlag(*story->line, store::line_flag::kCloaked);
+      app_.run_order().CloakStories(!cloaked);
+      ScriptChanged();
+      return;
+    }
+    const bool all = edit_screen_ && edit_screen_->model().all_sluglines();
+    const bool disabled = edit_screen_ && edit_screen_->model().options().editing_disabled;
+    on_store([&store, all, disabled] { store::ToggleCloak(store, all, disabled); })();
+  };
+  c[QStringLiteral("EditSelectAllSluglinesItem")] =
+      in_editor([](TEditScreen& editor) { editor.SelectAllSluglines(); });
   c[QStringLiteral("EditMarkLineItem")] = on_store([&store] { store::ToggleBookmark(store); });
   c[QStringLiteral("EditSnapshotLineItem")] =
       on_line([](store::ScriptStore& s, store::e_object& l) {
@@ -440,16 +470,20 @@ void TMainForm::DefineEditCommands() {
   c[QStringLiteral("SiShiftUpItem")] = on_line(&store::ShiftStudioUp);
   c[QStringLiteral("SiShiftDownItem")] = on_line(&store::ShiftStudioDown);
 
-  c[QStringLiteral("InsertSlugLinesItem")] = on_store([&store] { store::InsertSlugLines(store); });
+  c[QStringLiteral("InsertSlugLinesItem")] = in_editor([](TEditScreen& editor) {
+    editor.RunCommand([&editor] { editor.model().InsertSlugLines(); });
+  });
   c[QStringLiteral("InsertPageBreakItem")] = on_store([&store] { store::InsertPageBreak(store); });
   c[QStringLiteral("InsertHardReturnItem")] =
       on_store([&store] { store::InsertHardReturn(store); });
-  c[QStringLiteral("InsertHardSpaceItem")] =
-      on_store([&store] { store::TypeCharacter(store, store::kHardSpace); });
+  c[QStringLiteral("InsertHardSpaceItem")] = in_editor([](TEditScreen& editor) {
+    editor.TypeCharacter(static_cast<std::uint8_t>(store::kHardSpace));
+  });
   c[QStringLiteral("InsertHardBlankItem")] =
       on_store([&store] { store::InsertHardBlankLine(store); });
-  c[QStringLiteral("InsertHardHyphenItem")] =
-      on_store([&store] { store::TypeCharacter(store, store::kHardHyphen); });
+  c[QStringLiteral("InsertHardHyphenItem")] = in_editor([](TEditScreen& editor) {
+    editor.TypeCharacter(static_cast<std::uint8_t>(store::kHardHyphen));
+  });
   c[QStringLiteral("InsertPresenterInstructionItem")] =
       on_store([&store] { store::InsertPresenterInstruction(store); });
   c[QStringLiteral("InsertPackageTextItem")] = on_store([&store] { store::InsertPackage(store); });
@@ -574,7 +608,13 @@ void TMainForm::DefineOptionsCommands() {
   store::ScriptStore& store = app_.store();
   const auto style = [this, &store](std::uint8_t bit) {
     return [this, &store, bit] {
-      store::ToggleStyle(store, bit, app_.settings().Bool(Key::kMenuAllSluglinesCloaked));
+      const bool all = edit_screen_ && edit_screen_->model().all_sluglines();
+      if (edit_screen_) {
+        edit_screen_->RunCommand([&store, bit, all] { store::ToggleStyle(store, bit, all); });
+      } else {
+        store::ToggleStyle(store, bit, all);
+      }
+      ShowTypingStyle();
       ScriptChanged();
     };
   };
@@ -582,14 +622,20 @@ void TMainForm::DefineOptionsCommands() {
   c[QStringLiteral("OptionsItalicsItem")] = style(store::style_bit::kItalic);
   c[QStringLiteral("OptionsUnderlineItem")] = style(store::style_bit::kUnderline);
   c[QStringLiteral("OptionsInverseItem")] = style(store::style_bit::kInverse);
-  c[QStringLiteral("OptionsLeftToRightItem")] = [this, &store] {
-    store::SetRightToLeft(store, false);
-    ScriptChanged();
+  const auto direction = [this, &store](bool right_to_left) {
+    return [this, &store, right_to_left] {
+      if (edit_screen_) {
+        edit_screen_->RunCommand(
+            [&store, right_to_left] { store::SetRightToLeft(store, right_to_left); });
+      } else {
+        store::SetRightToLeft(store, right_to_left);
+      }
+      ShowTypingStyle();
+      ScriptChanged();
+    };
   };
-  c[QStringLiteral("OptionsRightToLeftItem")] = [this, &store] {
-    store::SetRightToLeft(store, true);
-    ScriptChanged();
-  };
+  c[QStringLiteral("OptionsLeftToRightItem")] = direction(false);
+  c[QStringLiteral("OptionsRightToLeftItem")] = direction(true);
   c[QStringLiteral("OptionsSaveConfigurationAsItem")] = [this] {
     if (!app_.master_config().multiple_configuration) {
       (void)app_.SaveConfiguration();
@@ -708,6 +754,32 @@ void TMainForm::ChooseColour(std::size_t index) {
   if (edit_screen_) edit_screen_->ApplySettings();
   if (run_screen_) run_screen_->SettingsChanged();
   ScriptChanged();
+}
+
+void TMainForm::ShowTypingStyle() {
+  const store::TypingState& typing = app_.store().typing();
+  const std::pair<const char*, const char*> styles[] = {{"OptionsBoldItem", "BoldBtn"},
+                                                        {"OptionsItalicsItem", "ItalicsBtn"},
+                                                        {"OptionsUnderlineItem", "UnderlineBtn"},
+                                                        {"OptionsInverseItem", "InverseBtn"}};
+  for (std::size_t i = 0; i < std::size(styles); ++i) {
+    const bool on = (typing.style & (1u << i)) != 0;
+    Item(QString::fromLatin1(styles[i].first))->setChecked(on);
+    QToolButton* button = buttons_[QString::fromLatin1(styles[i].second)];
+    const QSignalBlocker block(button);
+    button->setChecked(on);
+  }
+  Item(QStringLiteral("OptionsLeftToRightItem"))->setChecked(!typing.right_to_left);
+  Item(QStringLiteral("OptionsRightToLeftItem"))->setChecked(typing.right_to_left);
+  Item(QStringLiteral("EditSelectAllSluglinesItem"))
+      ->setChecked(edit_screen_ && edit_screen_->model().all_sluglines());
+  // Entering a line in presenter mode makes its presenter the current one.
+  if (app_.settings().Bool(Key::kPresenterEnabled)) {
+    const int presenter = typing.presenter;
+    for (int i = 0; i <= config::Settings::kPresenters; ++i) {
+      Item(QString::fromStdString(app::PresenterItemName(i)))->setChecked(i == presenter);
+    }
+  }
 }
 
 void TMainForm::SelectPresenter(int n) {

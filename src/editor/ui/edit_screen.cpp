@@ -2,7 +2,10 @@
 
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -15,6 +18,7 @@
 #include "editor/scroll_math.h"
 #include "platform/qt/qt_host.h"
 #include "store/code_pages.h"
+#include "store/line_markers.h"
 
 namespace telvane::ui {
 
@@ -105,14 +109,12 @@ std::optional<editor::Key> EditorKey(int key) {
 
 }  // namespace
 
-TEditScreen::TEditScreen(store::ScriptStore& store, config::Settings& settings, QWidget* parent)
+TEditScreen::TEditScreen(store::ScriptStore& store, config::Settings& settings,
+                         editor::EditorLinks links, QWidget* parent)
     : QWidget(parent),
       store_(store),
       settings_(settings),
-      own_run_order_(store),
-      run_order_(&own_run_order_),
-      prompt_(&own_prompt_),
-      panel_hooks_(&own_panel_hooks_),
+      links_(links),
       font_panel_(store, settings),
       split_left_(kStudioColumnWidth),
       split_wanted_(kStudioColumnWidth),
@@ -178,8 +180,12 @@ TEditScreen::TEditScreen(store::ScriptStore& store, config::Settings& settings, 
   edit_font_panel_->setVisible(settings_.Bool(config::Key::kMenuFontPanel));
   caption_panel_->setVisible(settings_.Bool(config::Key::kMenuCaptionPanel));
   macro_panel_->setVisible(settings_.Bool(config::Key::kMenuMacroPanel));
-  RebuildModel();
+  MakeModel();
   ApplySettings();
+  QInputMethod* input = QGuiApplication::inputMethod();
+  connect(input, &QInputMethod::localeChanged, this,
+          [this, input] { InputLanguageChanged(input->locale().name()); });
+  InputLanguageChanged(input->locale().name());
 }
 
 TEditScreen::~TEditScreen() = default;
@@ -218,9 +224,9 @@ void TEditScreen::BuildFontPanel() {
   connect(edit_script_size_, &QLineEdit::editingFinished, this, [this] {
     FontChanged(font_panel_.SetEditSize(edit_script_size_->text().toStdString()));
   });
-  connect(edit_return_btn_, &QToolButton::clicked, this, [this] { panel_hooks_->ReturnPressed(); });
+  connect(edit_return_btn_, &QToolButton::clicked, this, [this] { links_.panels.ReturnPressed(); });
   connect(edit_enps_refresh_btn_, &QToolButton::clicked, this,
-          [this] { panel_hooks_->EnpsRefresh(); });
+          [this] { links_.panels.EnpsRefresh(); });
 }
 
 void TEditScreen::BuildOptionalPanels() {
@@ -235,7 +241,7 @@ void TEditScreen::BuildOptionalPanels() {
     const QByteArray name = "MacroBtn" + QByteArray::number(n);
     QToolButton* button = Button(macro_panel_, name.constData(), QString::number(n + 1));
     macro_panel_->layout()->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, n] { panel_hooks_->PlayMacro(n); });
+    connect(button, &QToolButton::clicked, this, [this, n] { links_.panels.PlayMacro(n); });
   }
   static_cast<QHBoxLayout*>(macro_panel_->layout())->addStretch();
 
@@ -245,7 +251,7 @@ void TEditScreen::BuildOptionalPanels() {
   background_message_panel_->layout()->addWidget(background_message_);
   // Enter sets the band's message; an empty entry clears it.
   connect(background_message_, &QLineEdit::returnPressed, this, [this] {
-    panel_hooks_->SetBackgroundMessage(
+    links_.panels.SetBackgroundMessage(
         store::Utf8ToCodePage(background_message_->text().toStdString(), store::kDefaultCodePage));
   });
   background_message_panel_->setVisible(false);
@@ -264,7 +270,7 @@ void TEditScreen::BuildOptionalPanels() {
       emit StatusMessage(QStringLiteral("Timer entry must be hh:mm:ss"));
       return;
     }
-    panel_hooks_->StartBackgroundTimer(*seconds);
+    links_.panels.StartBackgroundTimer(*seconds);
   });
   background_timer_panel_->setVisible(false);
 }
@@ -394,23 +400,17 @@ void TEditScreen::PlacePromptLine() {
   prompt_line_panel_->setVisible(true);
 }
 
-void TEditScreen::SetRunOrderEdits(editor::RunOrderEdits& run_order) {
-  run_order_ = &run_order;
-  RebuildModel();
-}
-
-void TEditScreen::SetPromptEditHooks(editor::PromptEditHooks& prompt) {
-  prompt_ = &prompt;
-  RebuildModel();
-}
-
-void TEditScreen::RebuildModel() {
-  const bool insert = model_ == nullptr || model_->insert_mode();
-  model_ = std::make_unique<editor::EditorModel>(store_, *run_order_, *prompt_);
-  if (!insert) model_->ToggleInsert();
+editor::EditorOptions TEditScreen::OptionsNow() const {
   editor::EditorOptions options = editor::EditorOptionsFrom(settings_);
-  options.editing_disabled = editing_disabled_;
-  model_->SetOptions(options);
+  options.editing_disabled =
+      link_running_ && settings_.Bool(config::Key::kMainDisableEditingWhilePolling);
+  return options;
+}
+
+void TEditScreen::MakeModel() {
+  model_ = std::make_unique<editor::EditorModel>(store_, links_.run_order, links_.prompt,
+                                                 links_.observer);
+  model_->SetOptions(OptionsNow());
   model_->SetVisibleRows(VisibleRows());
 }
 
@@ -420,9 +420,12 @@ void TEditScreen::ApplySettings() {
   colours_ = editor::EditorColoursFrom(settings_);
   row_metrics_ = editor::ComputeRowMetrics(*metrics_, 0);
   layouter_ = std::make_unique<editor::RowLayouter>(*metrics_, colours_);
-  editor::EditorOptions options = editor::EditorOptionsFrom(settings_);
-  options.editing_disabled = editing_disabled_;
-  model_->SetOptions(options);
+  studio_font_ = QFont(QString::fromStdString(settings_.Text(config::Key::kMainStudioFontName)));
+  studio_font_.setPointSize(std::max(settings_.Int(config::Key::kMainStudioFontSize), 1));
+  const config::FontStyle studio_style = settings_.Style(config::Key::kMainStudioFontStyle);
+  studio_font_.setBold(studio_style.bold);
+  studio_font_.setItalic(studio_style.italic);
+  model_->SetOptions(OptionsNow());
   LayOutPanels();
   Redraw();
 }
@@ -432,11 +435,30 @@ void TEditScreen::SetShowHardReturns(bool on) {
   update();
 }
 
-void TEditScreen::SetEditingDisabled(bool disabled) {
-  editing_disabled_ = disabled;
-  editor::EditorOptions options = model_->options();
-  options.editing_disabled = disabled;
-  model_->SetOptions(options);
+void TEditScreen::SetNewsroomLinkRunning(bool running) {
+  link_running_ = running;
+  model_->SetOptions(OptionsNow());
+}
+
+void TEditScreen::TypeCharacter(std::uint8_t byte) {
+  model_->TypeCharacter(byte);
+  AfterInput();
+}
+
+void TEditScreen::RunCommand(const std::function<void()>& command) {
+  model_->Command(command);
+  AfterInput();
+}
+
+void TEditScreen::SelectAllSluglines() {
+  model_->SelectAllSluglines();
+  AfterInput();
+}
+
+void TEditScreen::InputLanguageChanged(const QString& locale_name) {
+  const store::InputLanguage language = store::InputLanguageOfLocale(locale_name.toStdString());
+  store::InputLanguageChanged(store_, language.charset, language.language);
+  emit TypingChanged();
 }
 
 void TEditScreen::Redraw() {
@@ -517,6 +539,8 @@ editor::RowOptions TEditScreen::RowOptionsNow() const {
   o.show_hard_returns = show_hard_returns_;
   o.colour_selection = settings_.Bool(config::Key::kMenuColorSel);
   o.studio_column = StudioColumnShown();
+  o.studio_scroll_x = studio_scroll_x_;
+  o.all_sluglines_selected = model_->all_sluglines();
   o.current_font = store_.typing().font;
   o.text_left = text_left();
   o.scroll_x = scroll_x_;
@@ -570,11 +594,12 @@ void TEditScreen::PaintRow(QPainter& painter, const store::e_object& line, int y
     painter.fillRect(QRect(0, y, split, rh), platform::qt::ColourOf(row.studio->background));
     painter.save();
     painter.setClipRect(QRect(0, y, split, rh), Qt::IntersectClip);
-    painter.setFont(metrics_->StyledFont(0, 0));
+    painter.setFont(studio_font_);
     painter.setPen(platform::qt::ColourOf(row.studio->text));
-    painter.drawText(
-        QPoint(row.studio->x + 2, y + row_metrics_.baseline_offset[0] + metrics_->Font(0).ascent),
-        BytesToQString(row.studio->bytes, charset));
+    const QFontMetrics studio_metrics(studio_font_);
+    painter.drawText(QPoint(row.studio->x + 2,
+                            y + (rh + studio_metrics.ascent() - studio_metrics.descent()) / 2),
+                     BytesToQString(row.studio->bytes, charset));
     painter.restore();
   }
   if (row.highlight) {
@@ -601,17 +626,21 @@ void TEditScreen::PaintRow(QPainter& painter, const store::e_object& line, int y
   }
 }
 
+int TEditScreen::StudioTextWidth(const store::e_object& line, std::size_t columns) const {
+  const std::string_view text = std::string_view(line.studio_text).substr(0, columns);
+  return QFontMetrics(studio_font_).horizontalAdvance(BytesToQString(text, store::CharsetOf(line)));
+}
+
 void TEditScreen::PaintCaret(QPainter& painter) {
-  if (!caret_on_ || !hasFocus()) return;
+  // No caret while a block is selected: the block is where the next command acts.
+  if (!caret_on_ || !hasFocus() || model_->block_selected()) return;
   const int row = model_->caret_row();
   store::e_object* line = LineAtRow(row);
   if (line == nullptr || line != model_->current_line()) return;
   const auto column = static_cast<std::size_t>(model_->caret_column());
-  const int x =
-      model_->studio_typing()
-          ? 2 + metrics_->TextWidth(0, 0, std::string_view(line->studio_text).substr(0, column),
-                                    store::CharsetOf(*line))
-          : text_left() + 2 - scroll_x_ + layouter_->ColumnX(*line, column, RowOptionsNow());
+  const int x = model_->studio_typing() ? 2 - studio_scroll_x_ + StudioTextWidth(*line, column)
+                                        : text_left() + 2 - scroll_x_ +
+                                              layouter_->ColumnX(*line, column, RowOptionsNow());
   const int y = rows_top() + row * row_metrics_.row_height;
   // Inverted, so a second draw would give the row back.
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -625,6 +654,16 @@ void TEditScreen::AfterInput() {
   if (!status.empty()) emit StatusMessage(QString::fromStdString(status));
 
   store::e_object* line = model_->current_line();
+  if (line != nullptr && !store::IsMargin(*line) && model_->studio_typing()) {
+    // The studio column scrolls by half its width until the caret shows.
+    const int caret_x = StudioTextWidth(*line, static_cast<std::size_t>(model_->caret_column()));
+    const int offset = editor::HorizontalOffsetFor(caret_x, studio_scroll_x_, split_left_ - 4);
+    if (offset != studio_scroll_x_) {
+      studio_scroll_x_ = offset;
+      update();
+    }
+  }
+  emit TypingChanged();
   if (line != nullptr && !store::IsMargin(*line) && !model_->studio_typing()) {
     const int caret_x = layouter_->ColumnX(*line, static_cast<std::size_t>(model_->caret_column()),
                                            RowOptionsNow());
@@ -763,11 +802,10 @@ void TEditScreen::mousePressEvent(QMouseEvent* event) {
   } else if (pos.x() < left_panel_->x() && event->button() == Qt::LeftButton) {
     // A press in the studio-instruction column types into it.
     model_->SetStudioTyping(true);
-    const std::string& si = LineAtRow(row)->studio_text;
-    const int charset = store::CharsetOf(*LineAtRow(row));
+    const store::e_object& clicked = *LineAtRow(row);
     int column = 0;
-    while (column < static_cast<int>(si.size()) &&
-           2 + metrics_->TextWidth(0, 0, std::string_view(si).substr(0, column + 1), charset) <=
+    while (column < static_cast<int>(clicked.studio_text.size()) &&
+           2 - studio_scroll_x_ + StudioTextWidth(clicked, static_cast<std::size_t>(column + 1)) <=
                pos.x()) {
       ++column;
     }

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "config/settings.h"
@@ -31,27 +32,31 @@ class TEditScreen : public QWidget {
   Q_OBJECT
 
  public:
-  // The font strip writes the faces and sizes it is given into settings.
-  explicit TEditScreen(store::ScriptStore& store, config::Settings& settings,
-                       QWidget* parent = nullptr);
+  // The font strip writes the faces and sizes it is given into settings; links are where
+  // story entries are made, edits while prompting go and what follows every edit.
+  TEditScreen(store::ScriptStore& store, config::Settings& settings, editor::EditorLinks links,
+              QWidget* parent = nullptr);
   ~TEditScreen() override;
 
   // The message panel's text; the panel shows while it holds text or is switched on.
   void SetBackgroundMessage(const QString& text);
 
-  // Where story entries are made, moved and removed, and how edits while prompting reach
-  // the scroll engine; the editor's own defaults stand in until these are set.
-  void SetRunOrderEdits(editor::RunOrderEdits& run_order);
-  void SetPromptEditHooks(editor::PromptEditHooks& prompt);
-  // What the macro, background message, timer and font strip buttons start.
-  void SetPanelHooks(editor::EditPanelHooks& hooks) { panel_hooks_ = &hooks; }
-
   // Fonts, sizes, colours and typing options are read again from the settings.
   void ApplySettings();
   // "&Hard Carriage Returns" of the View menu.
   void SetShowHardReturns(bool on);
-  // "Disable Editing While Polling" with a newsroom link running.
-  void SetEditingDisabled(bool disabled);
+  // A newsroom link runs: with "Disable Editing While Polling" on, edits are refused (725).
+  // The polling and newsroom links call it as they start and stop.
+  void SetNewsroomLinkRunning(bool running);
+  // Insert > Hard Space and Hard Hyphen: typed through the editing model.
+  void TypeCharacter(std::uint8_t byte);
+  // A menu command on the script at the caret, followed as an edit by key is.
+  void RunCommand(const std::function<void()>& command);
+  // Edit > Select All Sluglines.
+  void SelectAllSluglines();
+  // The keyboard's input language (a locale name such as "ru_RU"): the character set and
+  // language of new text follow it.
+  void InputLanguageChanged(const QString& locale_name);
   // The store changed outside the editor.
   void Redraw();
   // The caret goes to line and column and the view follows it.
@@ -86,6 +91,8 @@ class TEditScreen : public QWidget {
   void FontsChanged();
   // A right click in the margin: the story becomes the run-order grid's top row.
   void ShowStoryInRunOrder(store::r_object* entry);
+  // The caret moved or the typing attributes changed: the style items and buttons follow.
+  void TypingChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -102,7 +109,7 @@ class TEditScreen : public QWidget {
  private:
   void BuildFontPanel();
   void BuildOptionalPanels();
-  void RebuildModel();
+  void MakeModel();
   void LayOutPanels();
   void RefreshFontStrip();
   void FontChanged(editor::FontChange change);
@@ -117,16 +124,13 @@ class TEditScreen : public QWidget {
   void OnVerticalAction(int action);
   void PaintRow(QPainter& painter, const store::e_object& line, int y);
   void PaintCaret(QPainter& painter);
+  int StudioTextWidth(const store::e_object& line, std::size_t columns) const;
+  editor::EditorOptions OptionsNow() const;
   store::e_object* LineAtRow(int row) const;
 
   store::ScriptStore& store_;
   config::Settings& settings_;
-  editor::StoreRunOrderEdits own_run_order_;
-  editor::PromptEditHooks own_prompt_;
-  editor::EditPanelHooks own_panel_hooks_;
-  editor::RunOrderEdits* run_order_;
-  editor::PromptEditHooks* prompt_;
-  editor::EditPanelHooks* panel_hooks_;
+  editor::EditorLinks links_;
   editor::FontPanel font_panel_;
   std::unique_ptr<editor::EditorModel> model_;
   std::unique_ptr<QtEditFontMetrics> metrics_;
@@ -134,7 +138,9 @@ class TEditScreen : public QWidget {
   editor::RowMetrics row_metrics_;
   std::unique_ptr<editor::RowLayouter> layouter_;
   bool show_hard_returns_ = false;
-  bool editing_disabled_ = false;
+  bool link_running_ = false;
+  QFont studio_font_;
+  int studio_scroll_x_ = 0;
   int scroll_x_ = 0;
   int split_left_;
   int split_wanted_;

@@ -1,0 +1,58 @@
+#include "app/editor_link.h"
+
+#include "app/application.h"
+#include "runorder/run_times.h"
+
+namespace telvane::app {
+
+EditorLink::EditorLink(Application& app) : app_(app), run_order_edits_(app.run_order()) {}
+
+editor::EditorLinks EditorLink::links() {
+  return {run_order_edits_, app_.editor_prompt_hooks(), *this, *this};
+}
+
+void EditorLink::ScriptEdited(const editor::EditNotice& notice) {
+  const runorder::TimingOptions timing = runorder::TimingOptionsFrom(app_.settings());
+  store::ScriptStore& store = app_.store();
+  if (notice.stories_changed) {
+    runorder::RecountAllStories(store, timing);
+  } else {
+    for (const store::e_object* line : {notice.first_line, notice.caret_line}) {
+      if (line != nullptr && !store::IsMargin(*line) && line != store.edit_tail()) {
+        runorder::UpdateStoryLength(store, *line, timing);
+      }
+    }
+  }
+  // The bookmarks window arrives with the bookmarks and snapshots feature and refreshes here.
+  if (windows_.run_order_changed) windows_.run_order_changed();
+  if (windows_.preview_changed) windows_.preview_changed();
+}
+
+void EditorLink::NotAvailable(const std::string& what) {
+  app_.ShowStatusMessage(what + " not available");
+}
+
+// Macros belong to the periphery that has no feature of its own yet.
+void EditorLink::PlayMacro(int macro) {
+  NotAvailable("Macro " + std::to_string(macro + 1));
+}
+
+// The background message, timer and the Return button arrive with the prompt overlays.
+void EditorLink::SetBackgroundMessage(const std::string& /*text*/) {
+  NotAvailable("Background message");
+}
+
+void EditorLink::StartBackgroundTimer(int /*seconds*/) {
+  NotAvailable("Background timer");
+}
+
+void EditorLink::ReturnPressed() {
+  NotAvailable("Return");
+}
+
+// The ENPS link carries the refresh.
+void EditorLink::EnpsRefresh() {
+  NotAvailable("ENPS refresh");
+}
+
+}  // namespace telvane::app
