@@ -296,6 +296,7 @@ void Application::ApplySettings() {
   ApplyPromptFonts();
   store_.options() = formats::StoreOptionsFrom(settings_);
   run_order_.options() = runorder::RunOrderOptionsFrom(settings_);
+  run_order_.timing() = runorder::TimingOptionsFrom(settings_);
   render_options_ = prompt::RenderOptionsFrom(settings_);
   engine_->options() = prompt::EngineOptionsFrom(settings_);
 }
@@ -355,6 +356,8 @@ bool Application::LoadScript(const std::string& path, bool replace) {
   } else if (loaded) {
     store_.MarkChanged(true);
   }
+  // Loaded stories show their real times, whatever lengths the file carried.
+  run_order_.RecountAll();
   hooks_.refresh_script_windows();
   if (view_ != nullptr) {
     view_->SetBackgroundMessage(MessageText(113) + " " +

@@ -75,6 +75,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   Application& operator=(const Application&) = delete;
 
   void SetView(ShellView* view) { view_ = view; }
+  ShellView* view() { return view_; }
+  RunOrderLink& run_order_link() { return run_order_link_; }
   ShellHooks& hooks() { return hooks_; }
   BusyFlags& busy() { return busy_; }
 

@@ -265,6 +265,33 @@ void ProgramTiming::ShowRemainingTime(e_object& line) {
   UpdateRunTime();
 }
 
+bool ProgramTiming::PromptReached(e_object& line) {
+  e_object* last = last_line_.get();
+  if (last == &line) return false;
+  // A prompt page is far shorter than this: further than it, the prompt jumped.
+  constexpr int kPassedLimit = 400;
+  e_object* from = &line;
+  if (last != nullptr) {
+    int steps = 0;
+    e_object* l = last->next;
+    while (l != nullptr && l != &line && steps++ < kPassedLimit) l = l->next;
+    if (l == &line) from = last->next;
+  }
+  for (e_object* l = from;; l = l->next) {
+    if (IsTiming(*l)) InsertPassed(*l);
+    if (l == &line) break;
+  }
+  ShowRemainingTime(line);
+  return true;
+}
+
+int ProgramTiming::RowOfLine(const e_object* line) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].line.get() == line) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
 void ProgramTiming::UpdateRunTime() {
   const double offset = countdown_.run_time_offset();
   if (last_line_.get() == nullptr || store::IsMargin(*last_line_.get())) {

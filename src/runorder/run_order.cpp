@@ -129,6 +129,28 @@ void RunOrder::RemoveStoryEntry(r_object* entry) {
   observer_.RunOrderChanged();
 }
 
+void RunOrder::SlugEdited(r_object& entry) {
+  if (ReparseSlugIds(entry, options_)) {
+    observer_.RunOrderChanged();
+    observer_.TimingChanged();
+  }
+}
+
+r_object* RunOrder::StoryTextChanged(const e_object& line) {
+  r_object* entry = UpdateStoryLength(store_, line, timing_);
+  observer_.TimingChanged();
+  return entry;
+}
+
+void RunOrder::RecountAll() {
+  if (Prompting()) {
+    return;
+  }
+  total_units_ = RecountAllStories(store_, timing_);
+  observer_.RunOrderChanged();
+  observer_.TimingChanged();
+}
+
 r_object* RunOrder::StoryOfLine(const e_object* line) const {
   if (line == nullptr || store::IsMargin(*line)) {
     return nullptr;

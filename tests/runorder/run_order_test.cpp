@@ -290,6 +290,38 @@ TEST_F(RunOrderTest, InsertReportsWhatItCouldNotFind) {
   EXPECT_EQ(dialogs.Numbers(), (std::vector<int>{134, 135}));
 }
 
+TEST_F(RunOrderTest, InsertingAStoryAfterItselfIsRefused) {
+  Build({"1", "2/4", "3"});
+  ASSERT_EQ(run.InsertStory("3", "", "1", ""), InsertResult::kDone);
+  const UndoMove undo = run.undo_record();
+  store.MarkChanged(false);
+  // Story 2 is DROP: moving it "after itself" would make it none and replace the undo.
+  EXPECT_EQ(run.InsertStory("2", "", "2", ""), InsertResult::kDestinationNotFound);
+  EXPECT_EQ(dialogs.Numbers().back(), message::kDestinationInBlock);
+  EXPECT_EQ(Order(), (Ids{"1", "3", "2/4"}));
+  EXPECT_EQ(run.undo_record().first, undo.first);
+  EXPECT_FALSE(store.script_changed());
+}
+
+TEST_F(RunOrderTest, AnEmptyNewsroomKeyReplacesNothing) {
+  // Stories typed or loaded locally have no MOS key and no load ID.
+  Build({"1", "2", "7/2"});
+  run.options().mos_remote_script = true;
+  run.ExchangePnew({});
+  EXPECT_EQ(Order(), (Ids{"1", "2", "7/2"}));
+  run.options().mos_remote_script = false;
+  run.guards().exchange_by_load_id = true;
+  run.ExchangePnew({});
+  EXPECT_EQ(Order(), (Ids{"1", "2", "7/2"}));
+  EXPECT_EQ(dialogs.Numbers(), (std::vector<int>{207, 207}));
+  // A keyed version still replaces the story with its key.
+  Story("2")->load_id = "L2";
+  run.Stories()[2]->load_id = "L2";
+  run.ExchangePnew({});
+  EXPECT_EQ(Order(), (Ids{"1", "7/3"}));
+  ExpectConsistent();
+}
+
 TEST_F(RunOrderTest, UndoAfterAnInsert) {
   Build({"1", "2", "3", "4"});
   ASSERT_EQ(run.InsertStory("1", "", "3", ""), InsertResult::kDone);
@@ -443,8 +475,8 @@ struct ResequenceCase {
 
 TEST_F(RunOrderTest, ResequenceTable) {
   const ResequenceCase table[] = {
-      // The algorithm puts A (00000000A) after the empty identifier and before 9.
-      {"letters", {"10", "9", "9A", "A", ""}, {}, false, false, {"", "A", "9", "9A", "10"}},
+      // Identifiers without a number come after every numbered one.
+      {"letters", {"10", "9", "9A", "A", ""}, {}, false, false, {"", "9", "9A", "10", "A"}},
       {"numbers", {"3", "1", "2"}, {}, false, false, {"1", "2", "3"}},
       {"decimal", {"1.5", "1.10", "A7", "AB"}, {}, true, false, {"AB", "1.10", "1.5", "A7"}},
       {"set aside stay", {"3", "1/4", "2", "0/5"}, {}, false, false, {"2", "3", "1/4", "0/5"}},
