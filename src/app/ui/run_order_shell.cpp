@@ -79,7 +79,9 @@ RunOrderShell::RunOrderShell(app::Application& app, TMainForm& form, TRunScreen&
   timing->installEventFilter(this);
   run_frame_->installEventFilter(this);
   connect(form.mdi_area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-    const bool active = sub != nullptr && run_screen_ && sub->widget() == run_screen_.data();
+    // None active: the main window is going away or lost the focus; nothing changes hands.
+    if (sub == nullptr || !run_screen_) return;
+    const bool active = sub->widget() == run_screen_.data();
     if (active == run_order_active_) return;
     run_order_active_ = active;
     if (active) {
