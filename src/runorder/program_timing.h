@@ -35,6 +35,7 @@ struct ProgramTimingOptions {
   RunOrderOptions ids;         // the slug brackets around the identifiers
   bool ap_newscenter = false;  // "AP NewsCenter Remote Script" (Main)
   bool prompt_track = false;   // "Run Order Prompt Track" (Run Order)
+  bool track_active = false;   // "Prompt Track Active" (Prompt): the grid follows the AIR story
   int track_offset = 1;        // "Run Order Track Offset" (Run Order)
   Rgb run_b = grid_colour::kWhite, run_f = grid_colour::kBlack;
   Rgb high_b = 0xD77800, high_f = grid_colour::kWhite;
@@ -98,8 +99,8 @@ class ProgramTiming {
   Cell DataCell(int row, int column) const;
   static CellColours HeaderColours() { return {grid_colour::kTeal, grid_colour::kYellow}; }
   CellColours Colours(int row, int column, bool selected, bool window_active) const;
-  // With prompt tracking: the top row that keeps the AIR story's slug row track_offset rows
-  // below the top.
+  // With prompt tracking (of the run order or of the prompt): the top row that keeps the AIR
+  // story's slug row track_offset rows below the top.
   std::optional<int> TrackedTopRow(const store::r_object* air) const;
 
   // --- The run time ---
