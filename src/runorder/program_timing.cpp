@@ -268,13 +268,13 @@ void ProgramTiming::ShowRemainingTime(e_object& line) {
   UpdateRunTime();
 }
 
-bool ProgramTiming::PromptReached(e_object& line) {
+bool ProgramTiming::PromptReached(e_object& line, bool scrolled) {
   e_object* last = last_line_.get();
   if (last == &line) return false;
-  // A prompt page is far shorter than this: further than it, the prompt jumped.
-  constexpr int kPassedLimit = 400;
+  // One fill moves the preview a few lines: further than this, the prompt did not scroll.
+  constexpr int kPassedLimit = 40;
   e_object* from = &line;
-  if (last != nullptr) {
+  if (scrolled && last != nullptr) {
     int steps = 0;
     e_object* l = last->next;
     while (l != nullptr && l != &line && steps++ < kPassedLimit) l = l->next;

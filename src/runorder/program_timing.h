@@ -106,10 +106,11 @@ class ProgramTiming {
   // --- The run time ---
   // The prompt reached line: the remaining time from it, with the inserts still counting.
   void ShowRemainingTime(store::e_object& line);
-  // The prompt moved on to line: every timing line passed since the last place it reached
-  // (going forward, within a page or two) joins the insert countdown, then the remaining time
-  // is shown from line. False when line is where the prompt already was.
-  bool PromptReached(store::e_object& line);
+  // The prompt moved on to line. When it scrolled there forward (scrolled), every timing line
+  // from the last place it reached down to line joins the insert countdown; after a start or
+  // a jump only line itself counts. Then the remaining time is shown from line. False when
+  // line is where the prompt already was.
+  bool PromptReached(store::e_object& line, bool scrolled);
   // The row of line, 0 when it has none.
   int RowOfLine(const store::e_object* line) const;
   const std::string& run_time_text() const { return run_time_; }

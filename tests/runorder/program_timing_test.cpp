@@ -98,19 +98,22 @@ TEST_F(ProgramTimingTest, InsertsCountDownInTheRunTimeAgainstTheTimer) {
 TEST_F(ProgramTimingTest, PromptPositionCountsDownWithinAStoryAndQueuesInsertsPassed) {
   e_object* body = Story("1")->line->next;
   e_object* after = vt->next;
-  EXPECT_TRUE(timing->PromptReached(*body));
+  EXPECT_TRUE(timing->PromptReached(*body, false));
   EXPECT_EQ(timing->run_time_text(), "00:00:32");
-  EXPECT_FALSE(timing->PromptReached(*body));
-  EXPECT_TRUE(timing->PromptReached(*after));  // passes the insert on its way
+  EXPECT_FALSE(timing->PromptReached(*body, true));
+  EXPECT_TRUE(timing->PromptReached(*after, true));  // passes the insert on its way
   EXPECT_TRUE(timing->countdown().Queued(*vt));
   // The rest of story 1 (two words) and story 2 (one), plus the 30 seconds counting down.
   EXPECT_EQ(timing->run_time_text(), "00:00:31");
-  EXPECT_TRUE(timing->PromptReached(*Story("2")->line));
+  EXPECT_TRUE(timing->PromptReached(*Story("2")->line, true));
   EXPECT_EQ(timing->run_time_text(), "00:00:30");
-  // Jumping back far above reports only the line reached, no insert twice.
+  // A start or a jump passes nothing on its way, however near it lands.
   timing->Reset();
-  timing->PromptReached(*Story("2")->line);
-  timing->PromptReached(*body);
+  timing->PromptReached(*body, false);
+  timing->PromptReached(*after, false);
+  EXPECT_FALSE(timing->countdown().Queued(*vt));
+  // Scrolling back up passes nothing either.
+  timing->PromptReached(*body, true);
   EXPECT_FALSE(timing->countdown().Queued(*vt));
 }
 

@@ -27,6 +27,7 @@ RunOrderShell::RunOrderShell(app::Application& app, TMainForm& form, TRunScreen&
       run_frame_(run_screen.parentWidget() != nullptr ? run_screen.parentWidget() : &run_screen),
       preview_line_(app.store().refs(), store::OnDelete::kFollow, store::OnNewScript::kClear) {
   app_.run_order_link().SetWindows(&run_screen);
+  app_.engine().AddLineHooks(&page_watch_);
   connect(&run_screen, &QObject::destroyed, this, [this] { app_.run_order_link().SetWindows(nullptr); });
 
   // Selecting a story while not prompting shows it in the preview.
@@ -99,6 +100,7 @@ RunOrderShell::RunOrderShell(app::Application& app, TMainForm& form, TRunScreen&
 }
 
 RunOrderShell::~RunOrderShell() {
+  app_.engine().RemoveLineHooks(&page_watch_);
   app_.run_order_link().SetWindows(nullptr);
 }
 
@@ -109,7 +111,9 @@ store::e_object* RunOrderShell::preview_line() const {
 
 void RunOrderShell::PreviewMoved() {
   if (!run_screen_ || !app_.engine().prompting()) return;
-  run_screen_->PromptReached(app_.engine().preview_top().line);
+  const bool scrolled = !page_watch_.jumped && app_.engine().going_forward();
+  page_watch_.jumped = false;
+  run_screen_->PromptReached(app_.engine().preview_top().line, scrolled);
 }
 
 void RunOrderShell::ShowStoryInEditor(store::r_object* entry) {

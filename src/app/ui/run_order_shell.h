@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "prompt/scroll_engine.h"
 #include "store/line_refs.h"
 
 namespace telvane::app {
@@ -45,8 +46,20 @@ class RunOrderShell : public QObject {
   void SaveRunOrderPlace();
   void SaveTimingPlace();
 
+  // A new page (a start or a story jump): the next place the preview reaches was not
+  // scrolled to, so it passes no insert.
+  class PageWatch : public prompt::LineHooks {
+   public:
+    void PageStarted() override { jumped = true; }
+    void SegmentFed(const prompt::PromptPosition&, bool) override {}
+    void PromptStarted() override { jumped = true; }
+    void PromptStopped() override {}
+    bool jumped = true;
+  };
+
   app::Application& app_;
   TMainForm& form_;
+  PageWatch page_watch_;
   QPointer<TRunScreen> run_screen_;
   QPointer<QWidget> preview_;
   QPointer<QWidget> run_frame_;

@@ -208,8 +208,8 @@ void TDisplayRtScreen::InsertPassed(store::e_object* line) {
   UpdateDisplays();
 }
 
-void TDisplayRtScreen::PromptReached(store::e_object* line) {
-  if (line == nullptr || !model_.PromptReached(*line)) return;
+void TDisplayRtScreen::PromptReached(store::e_object* line, bool scrolled) {
+  if (line == nullptr || !model_.PromptReached(*line, scrolled)) return;
   SyncInsertTimer();
   UpdateDisplays();
   if (isVisible()) grid_->viewport()->update();

@@ -209,8 +209,8 @@ void TRunScreen::TimingChanged() {
   timing_screen_->RecalculateRunTime();
 }
 
-void TRunScreen::PromptReached(store::e_object* line) {
-  timing_screen_->PromptReached(line);
+void TRunScreen::PromptReached(store::e_object* line, bool scrolled) {
+  timing_screen_->PromptReached(line, scrolled);
 }
 
 void TRunScreen::EntryRemoved(const store::r_object& entry) {

@@ -58,8 +58,9 @@ class TRunScreen : public QWidget, public runorder::RunOrderWindows {
   // story's time, the accumulated times after it, the Program Timing rows and the run time
   // panels follow. This is the shell's one entry point for "this story's text changed".
   void StoryEdited(store::e_object* line);
-  // The prompt moved on to line: inserts passed count down, the run time follows.
-  void PromptReached(store::e_object* line);
+  // The prompt moved on to line (scrolled: forward, not a start or a jump): inserts passed
+  // count down, the run time follows.
+  void PromptReached(store::e_object* line, bool scrolled);
   // The Change Story Font dialogue (a double-click on a font cell, or the menu).
   void OpenStoryFontDialog();
   // What a dropped file does, and (when not null) who takes a "Quillbox" record's text
