@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -206,6 +207,34 @@ TEST_F(RunOrderShellTest, DragDuringAnExchange) {
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
 }
 
+// Reordering while prompting re-sends the card's page from where it is: the presenter keeps
+// reading the AIR story and the story after it is the new next one.
+TEST_F(RunOrderShellTest, ReorderingWhilePromptingResendsThePage) {
+  Start();
+  Open({{"[1] A", "a x"}, {"[2] B", "b x"}, {"[3] C", "c x"}, {"[4] D", "d x"}});
+  runorder::RunOrder& order = app->run_order();
+  order.Select(order.first_story());
+  app->engine().RequestStart(prompt::StartKind::kChosen);
+  vh.loop.WaitUntil([&] { return app->engine().prompting(); }, 5000);
+  ASSERT_TRUE(app->engine().prompting());
+  ASSERT_EQ(order.air_story(), order.first_story());
+  const auto resent = [&](std::int64_t before) {
+    return vh.loop.WaitUntil([&] { return app->engine().counters().resends > before; }, 3000);
+  };
+  std::int64_t before = app->engine().counters().resends;
+  ASSERT_EQ(order.InsertStory("4", "", "1", ""), runorder::InsertResult::kDone);
+  EXPECT_TRUE(resent(before));
+  // Dropping a story re-sends too, and the AIR story stays on air where it is read.
+  before = app->engine().counters().resends;
+  order.Select(order.Stories()[2]);
+  order.DropStories();
+  EXPECT_TRUE(resent(before));
+  EXPECT_EQ(order.air_story()->story_id, "1");
+  std::vector<std::string> ids;
+  for (store::r_object* e : order.Stories()) ids.push_back(e->story_id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"1", "4", "3", "2"}));
+}
+
 TEST_F(RunOrderShellTest, RunOrderMenuFollowsTheActiveWindow) {
   Start();
   Open({{"[1] A", "a x"}, {"[2] B", "b x"}});
@@ -219,6 +248,44 @@ TEST_F(RunOrderShellTest, RunOrderMenuFollowsTheActiveWindow) {
   EXPECT_FALSE(form->Item(QStringLiteral("RunOrderUndoLastMoveItem"))->isEnabled());
   ASSERT_EQ(app->run_order().InsertStory("1", "", "2", ""), runorder::InsertResult::kDone);
   EXPECT_TRUE(form->Item(QStringLiteral("RunOrderUndoLastMoveItem"))->isEnabled());
+}
+
+TEST_F(RunOrderShellTest, ShiftArrowsExtendTheSelectionAndColumnsAreKept) {
+  Start();
+  Open({{"[1] A", "a b c x"}, {"[2] B", "b c d x"}, {"[3] C", "c d e x"}, {"[4] D", "d x"}});
+  runorder::RunOrder& order = app->run_order();
+  order.Select(order.Stories()[1]);
+  const auto key = [this](Qt::Key k, Qt::KeyboardModifiers mods) {
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(run->grid(), &press);
+  };
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(order.SelectedStory(), order.Stories()[1]);
+  EXPECT_EQ(order.selected_last(), order.Stories()[3]);
+  key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(order.selected_last(), order.Stories()[2]);
+  // Calculate Run Time over the two stories: three words each.
+  EXPECT_EQ(run->model().SelectionRunTime(), "00:02");
+  key(Qt::Key_Up, Qt::NoModifier);
+  EXPECT_EQ(order.SelectedStory(), order.selected_last());
+
+  // A header border dragged to the right widens its column in the configuration.
+  RunGrid* grid = run->grid();
+  const int before = grid->column_width(1);
+  const int border = grid->column_width(0) + before;
+  const auto mouse = [grid](QEvent::Type type, int x) {
+    const QPointF at(x, 5);
+    QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &event);
+  };
+  mouse(QEvent::MouseButtonPress, border);
+  mouse(QEvent::MouseMove, border + 30);
+  mouse(QEvent::MouseButtonRelease, border + 30);
+  EXPECT_EQ(grid->column_width(1), before + 30);
+  EXPECT_EQ(app->settings().Int(config::Key::kRunOrderC1), before + 30);
 }
 
 TEST_F(RunOrderShellTest, DoubleClickShowsTheStorysFirstLineInTheEditor) {
