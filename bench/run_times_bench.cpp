@@ -5,8 +5,8 @@
 
 #include "bench_script.h"
 #include "prompt/prompt_fonts.h"
-#include "runorder/run_grid_model.h"
 #include "runorder/headless_run_order.h"
+#include "runorder/run_grid_model.h"
 #include "runorder/run_order.h"
 
 namespace {

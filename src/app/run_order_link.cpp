@@ -45,9 +45,13 @@ void RunOrderLink::ScrollRowToTop(int row) {
   if (windows_ != nullptr) windows_->ScrollRowToTop(row);
 }
 
-void RunOrderLink::ShowInEditor(store::r_object* entry) { app_.ShowStoryInEditor(entry); }
+void RunOrderLink::ShowInEditor(store::r_object* entry) {
+  app_.ShowStoryInEditor(entry);
+}
 
-void RunOrderLink::RefreshEditor() { app_.hooks().refresh_script_windows(); }
+void RunOrderLink::RefreshEditor() {
+  app_.hooks().refresh_script_windows();
+}
 
 void RunOrderLink::TimingChanged() {
   if (windows_ != nullptr) windows_->TimingChanged();

@@ -35,9 +35,9 @@ void StoreRunOrderEdits::MoveStory(store::r_object& entry, store::e_object& to) 
 
 void StoreRunOrderEdits::StoryNumberEdited(store::r_object& entry) {
   if (entry.line != nullptr) {
-    const runorder::SlugIds ids =
-        runorder::ReadSlugIds(entry.line->text_a + entry.line->text_b,
-                              store_.options().slug_open_bracket, store_.options().slug_close_bracket);
+    const runorder::SlugIds ids = runorder::ReadSlugIds(entry.line->text_a + entry.line->text_b,
+                                                        store_.options().slug_open_bracket,
+                                                        store_.options().slug_close_bracket);
     entry.story_id = ids.story_id;
   }
   store_.notices().RunOrderChanged();

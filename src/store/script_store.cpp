@@ -269,9 +269,9 @@ r_object* ScriptStore::CreateStoryEntry(e_object* slug_line) {
   entry->line = slug_line;
   slug_line->story = entry;
 
-  runorder::SlugIds ids = runorder::ReadSlugIds(slug_line->text_a + slug_line->text_b,
-                                                options_.slug_open_bracket,
-                                                options_.slug_close_bracket);
+  runorder::SlugIds ids =
+      runorder::ReadSlugIds(slug_line->text_a + slug_line->text_b, options_.slug_open_bracket,
+                            options_.slug_close_bracket);
   entry->story_id = std::move(ids.story_id);
   entry->second_id = std::move(ids.second_id);
   std::transform(entry->second_id.begin(), entry->second_id.end(), entry->second_id.begin(),

@@ -104,7 +104,8 @@ class RunOrderShellTest : public ::testing::Test {
   void Mouse(QEvent::Type type, int row, int column) {
     RunGrid* grid = run->grid();
     const QPointF at = QRectF(grid->CellRect(row, column)).center();
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton, held,
                       Qt::NoModifier);
     QApplication::sendEvent(grid->viewport(), &event);
@@ -138,7 +139,8 @@ TEST_F(RunOrderShellTest, TypingIntoAStoryChangesItsTimeAndTheProgrammeTotal) {
   run->StoryEdited(body);
   // Nine more words, wherever the editor broke the paragraph.
   store::r_object* first = app->run_order().first_story();
-  const std::uint32_t units = runorder::StoryLength(app->store(), *first, app->run_order().timing());
+  const std::uint32_t units =
+      runorder::StoryLength(app->store(), *first, app->run_order().timing());
   EXPECT_EQ(units, 21u);
   EXPECT_EQ(Cell(1, 2), "00:07");
   EXPECT_EQ(RunTimePanel(), QStringLiteral("00:00:17"));

@@ -28,7 +28,8 @@ RunOrderShell::RunOrderShell(app::Application& app, TMainForm& form, TRunScreen&
       preview_line_(app.store().refs(), store::OnDelete::kFollow, store::OnNewScript::kClear) {
   app_.run_order_link().SetWindows(&run_screen);
   app_.engine().AddLineHooks(&page_watch_);
-  connect(&run_screen, &QObject::destroyed, this, [this] { app_.run_order_link().SetWindows(nullptr); });
+  connect(&run_screen, &QObject::destroyed, this,
+          [this] { app_.run_order_link().SetWindows(nullptr); });
 
   // Selecting a story while not prompting shows it in the preview.
   connect(&run_screen, &TRunScreen::PositionPrompt, this, [this](store::r_object* entry) {

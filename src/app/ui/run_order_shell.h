@@ -26,8 +26,7 @@ class RunOrderShell : public QObject {
 
  public:
   // preview: the prompt preview, redrawn when the selection positions it (may be null).
-  RunOrderShell(app::Application& app, TMainForm& form, TRunScreen& run_screen,
-                QWidget* preview);
+  RunOrderShell(app::Application& app, TMainForm& form, TRunScreen& run_screen, QWidget* preview);
   ~RunOrderShell() override;
 
   // The line the preview shows from while not prompting: the selected story's slug line,

@@ -125,8 +125,8 @@ void RunGrid::UpdateColumns() {
   const QFontMetrics metrics(font());
   int id_width = metrics.horizontalAdvance(QStringLiteral("2,LIVE"));
   if (message_text_) {
-    id_width = std::max(id_width, metrics.horizontalAdvance(message_text_(
-                                      runorder::grid_message::kStoryHeader)));
+    id_width = std::max(
+        id_width, metrics.horizontalAdvance(message_text_(runorder::grid_message::kStoryHeader)));
   }
   id_width += 2 * kTextInset;
   if (widths_[0] < id_width) {
@@ -293,7 +293,7 @@ void RunGrid::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   viewport()->setCursor(at.y() < row_height_ && BorderAt(at.x()) >= 0 ? Qt::SplitHCursor
-                                                                       : Qt::ArrowCursor);
+                                                                      : Qt::ArrowCursor);
   if ((event->buttons() & Qt::LeftButton) == 0) return;
   last_y_ = event->position().toPoint().y();
   DragOver(last_y_);

@@ -91,7 +91,7 @@ class RunGrid : public RowScrollArea {
   QTimer presenter_time_;
   QTimer scroll_time_;
   int scroll_direction_ = 0;
-  int anchor_row_ = 0;  // where Shift+Up and Shift+Down extend the selection from
+  int anchor_row_ = 0;        // where Shift+Up and Shift+Down extend the selection from
   int resizing_column_ = -1;  // the column whose right border is being dragged
   int last_y_ = 0;
 };
