@@ -400,6 +400,9 @@ bool RunGridModel::Locked() const {
 
 void RunGridModel::Press(int row, int column) {
   typed_id_.clear();
+  // A drag whose release never came (a box took the pointer) ends here, so the prompt is not
+  // left frozen.
+  if (drag_.frozen) Release();
   drag_ = {};
   r_object* e = EntryAt(row);
   if (run_.empty() || e == nullptr) return;

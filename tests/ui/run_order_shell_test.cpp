@@ -304,6 +304,11 @@ TEST_F(RunOrderShellTest, DoubleClickShowsTheStorysFirstLineInTheEditor) {
   EXPECT_EQ(app->store().current_line().get(), two->line->next);
   EXPECT_EQ(app->store().caret_column, 4);
   EXPECT_EQ(form->mdi_area()->activeSubWindow()->widget(), edit);
+  // A selected story is where the preview shows from while not prompting.
+  EXPECT_EQ(shell->preview_line(), two->line);
+  // A button whose command is not built says so on the status line.
+  run->findChild<QAbstractButton*>(QStringLiteral("SaveRunOrderRemoteBtn"))->click();
+  EXPECT_EQ(form->status_line()->text(), QStringLiteral("Save Run Order (Remote) not available"));
 }
 
 }  // namespace

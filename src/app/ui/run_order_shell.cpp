@@ -41,7 +41,13 @@ RunOrderShell::RunOrderShell(app::Application& app, TMainForm& form, TRunScreen&
   connect(&run_screen, &TRunScreen::ButtonVisibilityChanged, this,
           [this](Key key, bool visible) { app_.settings().SetBool(key, visible); });
   connect(&run_screen, &TRunScreen::SaveRunOrderRemote, this, [this] {
-    if (QAction* item = form_.Item(QStringLiteral("FileSaveRunOrderRemoteItem"))) item->trigger();
+    QAction* item = form_.Item(QStringLiteral("FileSaveRunOrderRemoteItem"));
+    if (item != nullptr && item->isEnabled()) {
+      item->trigger();
+    } else {
+      // The run-order writer comes with the newsroom system's links.
+      app_.ShowStatusMessage("Save Run Order (Remote) not available");
+    }
   });
   connect(run_screen.grid(), &RunGrid::ColumnsResized, this, [this] {
     const Key keys[6] = {Key::kRunOrderC0, Key::kRunOrderC1, Key::kRunOrderC2,
