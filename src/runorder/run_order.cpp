@@ -136,17 +136,11 @@ void RunOrder::SlugEdited(r_object& entry) {
   }
 }
 
-r_object* RunOrder::StoryTextChanged(const e_object& line) {
-  r_object* entry = UpdateStoryLength(store_, line, timing_);
-  observer_.TimingChanged();
-  return entry;
-}
-
 void RunOrder::RecountAll() {
   if (Prompting()) {
     return;
   }
-  total_units_ = RecountAllStories(store_, timing_);
+  RecountAllStories(store_, timing_);
   observer_.RunOrderChanged();
   observer_.TimingChanged();
 }

@@ -90,14 +90,9 @@ class RunOrder : private store::EntryWatcher {
   r_object* StoryOfLine(const e_object* line) const;
 
   // --- Story lengths ---
-  // The text of line's story changed (an edit, received text): its length is counted again
-  // and the timing displays follow. The story's entry, null above the first story.
-  r_object* StoryTextChanged(const e_object& line);
   // A load, an import or a newsroom update: every story is counted again (not while
   // prompting, when the lengths the prompt counts down from stay) and the grid follows.
   void RecountAll();
-  // The run order total of the last RecountAll: the units of every active story.
-  std::uint64_t total_units() const { return total_units_; }
 
   // --- Moves (neither changes a status) ---
   void MoveStoryBefore(r_object* s, r_object* t);
@@ -203,7 +198,6 @@ class RunOrder : private store::EntryWatcher {
   RunOrderDialogs& dialogs_;
   RunOrderOptions options_;
   TimingOptions timing_;
-  std::uint64_t total_units_ = 0;
   RunOrderGuards guards_;
   r_object* selected_first_ = nullptr;
   r_object* selected_last_ = nullptr;

@@ -319,7 +319,20 @@ TEST_F(RunOrderTest, AnEmptyNewsroomKeyReplacesNothing) {
   run.Stories()[2]->load_id = "L2";
   run.ExchangePnew({});
   EXPECT_EQ(Order(), (Ids{"1", "7/3"}));
+  EXPECT_EQ(Story("7")->length, 1u);  // the new version is counted ("body 7")
   ExpectConsistent();
+}
+
+TEST_F(RunOrderTest, RecountAllCountsEveryStoryButNotWhilePrompting) {
+  Build({"1", "2"});
+  Append("two more words");
+  run.RecountAll();
+  EXPECT_EQ(Story("1")->length, 1u);
+  EXPECT_EQ(Story("2")->length, 4u);  // "body 2" and the three words
+  Append("and four more words");
+  store.set_prompting(true);
+  run.RecountAll();
+  EXPECT_EQ(Story("2")->length, 4u);
 }
 
 TEST_F(RunOrderTest, UndoAfterAnInsert) {
