@@ -8,6 +8,7 @@
 #include "bench_script.h"
 #include "formats/loaded_script.h"
 #include "prompt/prompt_fonts.h"
+#include "runorder/headless_run_order.h"
 #include "runorder/run_grid_model.h"
 #include "runorder/run_order.h"
 
@@ -41,8 +42,8 @@ void BM_RecountAfterEdit(benchmark::State& state) {
   telvane::prompt::PromptFontTable fonts;
   telvane::formats::ToolNotices notices{std::cerr};
   telvane::store::ScriptStore store(fonts, notices);
-  telvane::runorder::RunOrderObserver observer;
-  telvane::runorder::RunOrderDialogs dialogs;
+  telvane::runorder::HeadlessRunOrderObserver observer;
+  telvane::runorder::HeadlessRunOrderDialogs dialogs;
   telvane::runorder::RunOrder run(store, observer, dialogs);
   BuildProgramme(store, run);
   telvane::runorder::GridOptions options;

@@ -30,12 +30,12 @@ STORIES = [
                  "is on the way."),
         ("text", "Our reporter Sam is there now. Sam, what are people telling you?"),
         ("pi", "LIVE OB - CUE SAM"),
-        ("time", "// LIVE 2:00"),
+        ("time", "//LIVE 2:00"),
     ]),
     ("3", "", "FLOOD PKG", "VT 1", [
         ("pkg", "IN: The water came up so fast we had no time to move the car."),
         ("pkg", "OUT: ...the clean-up will take weeks. Sam Reid, Millford."),
-        ("time", "// PKG 1:45"),
+        ("time", "//PKG 1:45"),
     ]),
     ("4", "", "PORT", "CAM 1", [
         ("text", "Negotiators for the port workers and the operators meet again "
@@ -46,7 +46,7 @@ STORIES = [
         ("text", "Councillors vote tonight on the new crossing. Supporters say it will "
                  "cut journeys by twenty minutes."),
         ("text", "Opponents want the money spent on buses instead."),
-        ("time", "// VO 0:30"),
+        ("time", "//VO 0:30"),
     ]),
     ("6", "", "HOSPITAL", "CAM 1", [
         ("text", "The new children's ward at St Mary's opens its doors on Monday, "
@@ -60,7 +60,7 @@ STORIES = [
     ("8", "", "BREAK", "STING + ADS", [
         ("pi", "TEASE - HOLD FOR STING"),
         ("text", "After the break: the weekend weather, and the football."),
-        ("time", "// BREAK 2:30"),
+        ("time", "//BREAK 2:30"),
     ]),
     ("9", "", "WEATHER", "CAM 3 + WX WALL", [
         ("text", "More heavy rain tonight in the north, easing by Saturday morning."),
@@ -69,7 +69,7 @@ STORIES = [
     ("10", "", "FOOTBALL", "VT 2", [
         ("text", "United top the table after a late winner at the weekend."),
         ("pkg", "IN: It was a great ball in, I just had to be there."),
-        ("time", "// PKG 1:10"),
+        ("time", "//PKG 1:10"),
     ]),
     ("11", "", "CRICKET", "CAM 2", [
         ("text", "Rain stopped play at the county ground with the home side "

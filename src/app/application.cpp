@@ -321,6 +321,7 @@ void Application::ApplySettings() {
   ApplyPromptFonts();
   store_.options() = formats::StoreOptionsFrom(settings_);
   run_order_.options() = runorder::RunOrderOptionsFrom(settings_);
+  run_order_.timing() = runorder::TimingOptionsFrom(settings_);
   render_options_ = prompt::RenderOptionsFrom(settings_);
   engine_->options() = prompt::EngineOptionsFrom(settings_);
 }
@@ -351,17 +352,17 @@ void Application::ChangedPanel(bool changed) {
 }
 
 void Application::Redraw() {
-  hooks_.refresh_script_windows();
+  RefreshScriptWindows();
 }
 
 // The bookmark and snapshot windows arrive with their own feature; the timing window is
 // refreshed with the run order.
 void Application::MarkersChanged() {
-  hooks_.refresh_script_windows();
+  RefreshScriptWindows();
 }
 
 void Application::RunOrderChanged() {
-  hooks_.refresh_script_windows();
+  RefreshScriptWindows();
 }
 
 void Application::OpenSlugDialog() {
@@ -401,6 +402,8 @@ bool Application::LoadScript(const std::string& path, bool replace) {
       Ask(MessageText(857), BoxKind::kWarning, BoxButtons::kOk);
     }
   }
+  // Loaded stories show their real times, whatever lengths the file carried.
+  run_order_.RecountAll();
   RefreshScriptWindows();
   if (view_ != nullptr) {
     // After a failed read the panel goes on naming the script that is still there.

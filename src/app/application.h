@@ -75,6 +75,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   }
   bool remote_polling() const { return remote_polling_; }
   void SetAvidTransfer(bool on) { avid_transfer_ = on; }
+  ShellView* view() { return view_; }
+  RunOrderLink& run_order_link() { return run_order_link_; }
   BusyFlags& busy() { return busy_; }
 
   // Main-window creation, steps in order; runs before any other window exists.

@@ -21,12 +21,64 @@ std::string RunOrderLink::Join(const runorder::MessagePieces& pieces) const {
   return text;
 }
 
+// The preview holds still from the first freeze; the engine remembers where the card is and,
+// once the last release comes, sends the page again from there, so the presenter never reads
+// a stale next story and is not thrown back to the top of the current one.
+void RunOrderLink::FreezePrompt() {
+  if (frozen_++ == 0 && app_.engine().prompting()) app_.engine().RememberFeed();
+}
+
+void RunOrderLink::ReleasePrompt() {
+  if (frozen_ > 0 && --frozen_ == 0) app_.engine().EditDone();
+}
+
 void RunOrderLink::RunOrderChanged() {
+  if (windows_ != nullptr) windows_->RunOrderChanged();
   app_.RefreshScriptWindows();
+}
+
+void RunOrderLink::SelectionChanged(store::r_object* /*first*/, store::r_object* /*last*/) {
+  if (windows_ != nullptr) windows_->SelectionChanged();
+}
+
+void RunOrderLink::ScrollRowToTop(int row) {
+  if (windows_ != nullptr) windows_->ScrollRowToTop(row);
+}
+
+void RunOrderLink::ShowInEditor(store::r_object* entry) {
+  app_.ShowStoryInEditor(entry);
 }
 
 void RunOrderLink::RefreshEditor() {
   app_.RefreshScriptWindows();
+}
+
+void RunOrderLink::TimingChanged() {
+  if (windows_ != nullptr) windows_->TimingChanged();
+}
+
+void RunOrderLink::ProgrammeListChanged() {
+  // The programmes window (several run orders in one script) is not built yet; the grid
+  // shows the new programme IDs.
+  if (windows_ != nullptr) windows_->RunOrderChanged();
+}
+
+void RunOrderLink::EntryRemoved(const store::r_object& entry) {
+  if (windows_ != nullptr) windows_->EntryRemoved(entry);
+}
+
+void RunOrderLink::ReferencesMoved(const store::r_object& from, store::r_object& to) {
+  if (windows_ != nullptr) windows_->ReferencesMoved(from, to);
+}
+
+void RunOrderLink::AirStoryChanged(store::r_object* entry, bool /*story_changed*/) {
+  // The remote control client ("&&B") and the remote-status notification are sent by those
+  // links; neither is part of this program yet.
+  if (windows_ != nullptr) windows_->AirStoryChanged(entry);
+}
+
+void RunOrderLink::BackgroundMessage(const std::string& slug_text) {
+  if (app_.view() != nullptr) app_.view()->SetBackgroundMessage(slug_text);
 }
 
 void RunOrderLink::PromptJumpTo(store::r_object* entry) {
@@ -48,9 +100,14 @@ void RunOrderLink::PromptRebuild() {
 void RunOrderLink::PromptStopRequested() { app_.engine().RequestStop(); }
 
 void RunOrderLink::PromptReposition() {
-  if (const store::r_object* air = app_.run_order().air_story()) {
-    app_.engine().JumpToLine(air->line);
-  }
+  // The AIR story stays where the presenter reads it: a re-send from the remembered place
+  // rather than a jump to the top of the story.
+  PromptRebuild();
+}
+
+bool RunOrderLink::DeleteThroughMos(store::r_object& /*entry*/) {
+  // No MOS story list is held here: the story is deleted locally.
+  return false;
 }
 
 void RunOrderLink::Information(const runorder::MessagePieces& text) {

@@ -149,8 +149,15 @@ void Application::HousekeepingCycle() {
   if (config_dialog_open_ && !closing_) return;
   if (!housekeeping_second_kind_) {
     if (view_ != nullptr) view_->SetWindowsPasteEnabled(host_.clipboard.HasText());
-    // An exchange of PNEW stories that waited for a transfer to end goes ahead.
+    // An exchange of PNEW stories that waited for a transfer to end goes ahead, and so does
+    // a start asked for on a story's status while the run order was busy.
     run_order_.RunPendingExchange();
+    const runorder::RunOrderGuards& g = run_order_.guards();
+    if (!g.newsroom_transfer && !g.saving && !g.host_download && !g.prompt_updating) {
+      if (store::r_object* start = run_order_.TakePendingStart(); start != nullptr) {
+        engine_->JumpToLine(start->line);
+      }
+    }
   } else if (view_ != nullptr) {
     const platform::LocalTime now = host_.clock.LocalNow();
     char time[16];

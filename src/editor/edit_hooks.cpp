@@ -1,5 +1,7 @@
 #include "editor/edit_hooks.h"
 
+#include "runorder/slug_syntax.h"
+
 namespace telvane::editor {
 
 store::r_object* StoreRunOrderEdits::CreateStory(store::e_object& slug_line) {
@@ -31,7 +33,13 @@ void StoreRunOrderEdits::MoveStory(store::r_object& entry, store::e_object& to) 
   store_.notices().RunOrderChanged();
 }
 
-void StoreRunOrderEdits::StoryNumberEdited(store::r_object& /*entry*/) {
+void StoreRunOrderEdits::StoryNumberEdited(store::r_object& entry) {
+  if (entry.line != nullptr) {
+    const runorder::SlugIds ids = runorder::ReadSlugIds(entry.line->text_a + entry.line->text_b,
+                                                        store_.options().slug_open_bracket,
+                                                        store_.options().slug_close_bracket);
+    entry.story_id = ids.story_id;
+  }
   store_.notices().RunOrderChanged();
 }
 

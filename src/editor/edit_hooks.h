@@ -17,7 +17,7 @@ class RunOrderEdits {
   virtual void RemoveStory(store::r_object& entry) = 0;
   // The story's slug line is now to.
   virtual void MoveStory(store::r_object& entry, store::e_object& to) = 0;
-  // The operator is editing the story's bracketed identifier in its slug line.
+  // The operator edited the story's slug line: its identifiers are read again.
   virtual void StoryNumberEdited(store::r_object& entry) = 0;
 };
 

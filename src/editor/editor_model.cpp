@@ -243,8 +243,9 @@ void EditorModel::MarkTypingLanguage() {
 
 CaretPlace EditorModel::Reflow(e_object* line, StyledText text, int caret, bool typed_break) {
   const CaretPlace place = SetLineText(store_, line, std::move(text), caret, typed_break);
-  if (options_.remove_number_on_prompt && IsSlugLine(*place.line) &&
-      TakeBracketedStoryId(store_, *place.line, place.column)) {
+  // Every edit of a slug line reads its identifiers again ([12] typed over as [127]).
+  if (IsSlugLine(*place.line) && place.line->story != nullptr) {
+    if (options_.remove_number_on_prompt) TakeBracketedStoryId(store_, *place.line, place.column);
     run_order_.StoryNumberEdited(*place.line->story);
   }
   return place;

@@ -33,8 +33,8 @@ void RunOrderEditsAdapter::MoveStory(store::r_object& entry, store::e_object& to
   run_.GridChanged();
 }
 
-void RunOrderEditsAdapter::StoryNumberEdited(store::r_object& /*entry*/) {
-  run_.GridChanged();
+void RunOrderEditsAdapter::StoryNumberEdited(store::r_object& entry) {
+  run_.SlugEdited(entry);
 }
 
 }  // namespace telvane::editor

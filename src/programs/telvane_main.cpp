@@ -14,6 +14,7 @@
 #include "app/single_instance.h"
 #include "app/status_messages.h"
 #include "app/ui/main_form.h"
+#include "app/ui/run_order_shell.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/window_places.h"
 #include "app/window_layout.h"
@@ -107,7 +108,12 @@ int main(int argc, char** argv) {
       [&app](int n) { return telvane::platform::qt::FromCatalogue(app.MessageText(n)); });
   run_screen->SetPixelsPerInch(app.host_facts().pixels_per_inch);
   run_screen->set_drop_handlers(
-      [&app](const std::string& path) { return app.files().ReadScriptFile(path); }, nullptr);
+      [&app](const std::string& path) {
+        const bool read = app.files().ReadScriptFile(path);
+        app.run_order().RecountAll();
+        return read;
+      },
+      nullptr);
   QObject::connect(run_screen, &telvane::ui::TRunScreen::SaveStoryRemote,
                    [&app](telvane::store::r_object* entry) {
                      if (entry != nullptr && entry->line != nullptr) {
@@ -119,8 +125,6 @@ int main(int argc, char** argv) {
                      app.SaveAllStories(first != nullptr ? first->line : nullptr,
                                         last != nullptr ? last->line : nullptr, true);
                    });
-  QObject::connect(run_screen, &telvane::ui::TRunScreen::ShowInEditor,
-                   [&app](telvane::store::r_object* entry) { app.ShowStoryInEditor(entry); });
   QObject::connect(run_screen, &telvane::ui::TRunScreen::StartPrompt,
                    [&app](telvane::store::r_object* entry) {
                      if (entry != nullptr) app.engine().JumpToLine(entry->line);
@@ -137,6 +141,7 @@ int main(int argc, char** argv) {
   Place(main_form, run_screen,
         PlaceOf(s, telvane::ui::kRunOrderPlace, telvane::app::DefaultRunOrderPlace(ppi)));
   main_form.SetRunScreen(run_screen);
+  auto* run_order_shell = new telvane::ui::RunOrderShell(app, main_form, *run_screen, preview);
   // The editor can be closed and made again (Help > Restore Edit Form): everything that
   // reaches it holds a guarded pointer.
   QPointer<telvane::ui::TEditScreen> edit_screen;
@@ -160,10 +165,10 @@ int main(int argc, char** argv) {
     QObject::connect(timing, &telvane::ui::TDisplayRtScreen::StartPromptAt,
                      [&app](telvane::store::e_object* line) { app.engine().JumpToLine(line); });
   }
-  preview->SetTopSource([&app]() -> telvane::prompt::PromptPosition {
+  preview->SetTopSource([&app, run_order_shell]() -> telvane::prompt::PromptPosition {
     const telvane::prompt::ScrollEngine& engine = app.engine();
     if (engine.prompting()) return engine.preview_top();
-    return telvane::prompt::StartPosition(app.renderer(), app.store().first_line(), 0);
+    return telvane::prompt::StartPosition(app.renderer(), run_order_shell->preview_line(), 0);
   });
   preview->SetIdleSource([&app]() -> std::optional<telvane::prompt::IdlePageLook> {
     if (app.engine().prompting()) return std::nullopt;
@@ -191,9 +196,9 @@ int main(int argc, char** argv) {
     main_form.SetPrompting(prompting);
     preview->SetBlack(false);
   };
-  prompt_windows.preview_changed = [preview, run_screen] {
+  prompt_windows.preview_changed = [preview, run_order_shell] {
     preview->SetBlack(false);
-    run_screen->AirStoryChanged();
+    run_order_shell->PreviewMoved();
   };
   prompt_windows.preview_black = [preview] { preview->SetBlack(true); };
   prompt_windows.prompt_line = [&edit_screen](const telvane::store::e_object* line,

@@ -19,6 +19,7 @@
 #include "prompt/prompt_render.h"
 #include "prompt/render_options.h"
 #include "prompt/scroll_engine.h"
+#include "runorder/headless_run_order.h"
 #include "runorder/run_order.h"
 #include "store/script_store.h"
 
@@ -42,8 +43,8 @@ class FixedSpeedPanel : public SpeedPanelLink {
   bool open_ = true;
 };
 
-class PromptSimulation : private runorder::RunOrderObserver,
-                         private runorder::RunOrderDialogs,
+class PromptSimulation : private runorder::HeadlessRunOrderObserver,
+                         private runorder::HeadlessRunOrderDialogs,
                          private ScrollEngineView {
  public:
   static constexpr int kTickMs = 50;

@@ -48,7 +48,10 @@ void RunOrder::DoExchange(const ExchangeChoices& choices) {
   }
   r_object* old = run_end();
   if (options_.mos_remote_script || guards_.exchange_by_load_id) {
-    for (r_object* e = first_story(); e != run_end(); e = e->next) {
+    // A story without a key replaces nothing: empty keys would all be equal.
+    const bool keyed =
+        options_.mos_remote_script ? !pnew->remote_key.empty() : !pnew->load_id.empty();
+    for (r_object* e = keyed ? first_story() : run_end(); e != run_end(); e = e->next) {
       const bool same =
           options_.mos_remote_script ? MosKey(*e) == MosKey(*pnew) : e->load_id == pnew->load_id;
       if (e != pnew && same) {
@@ -69,6 +72,7 @@ void RunOrder::DoExchange(const ExchangeChoices& choices) {
   observer_.FreezePrompt();
   const bool was_on_air = IsOnAir(*old) || air_story_ == old;
   SetStatus(pnew, StoryStatus::kRep);
+  pnew->length = StoryLength(store_, *pnew, timing_);
   if (selected_first_ == old) {
     selected_first_ = pnew;
   }

@@ -81,6 +81,7 @@ ProgramTimingOptions ProgramTimingOptionsFrom(const config::Settings& s) {
   o.ids = RunOrderOptionsFrom(s);
   o.ap_newscenter = s.Bool(Key::kMainApNewscenterRemoteScript);
   o.prompt_track = s.Bool(Key::kRunOrderRunOrderPromptTrack);
+  o.track_active = s.Bool(Key::kPromptPromptTrackActive);
   o.track_offset = s.Int(Key::kRunOrderRunOrderTrackOffset);
   o.run_b = config::ResolveColour(s.Int(Key::kColorsRunB), o.run_b);
   o.run_f = config::ResolveColour(s.Int(Key::kColorsRunF), o.run_f);
@@ -251,7 +252,9 @@ CellColours ProgramTiming::Colours(int row, int column, bool selected, bool wind
 }
 
 std::optional<int> ProgramTiming::TrackedTopRow(const r_object* air) const {
-  if (!options_.prompt_track || air == nullptr || air->line == nullptr) return std::nullopt;
+  if (!(options_.prompt_track || options_.track_active) || air == nullptr || air->line == nullptr) {
+    return std::nullopt;
+  }
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].line.get() == air->line) {
       return std::max(1, static_cast<int>(i) + 1 - options_.track_offset);
@@ -263,6 +266,33 @@ std::optional<int> ProgramTiming::TrackedTopRow(const r_object* air) const {
 void ProgramTiming::ShowRemainingTime(e_object& line) {
   last_line_ = &line;
   UpdateRunTime();
+}
+
+bool ProgramTiming::PromptReached(e_object& line, bool scrolled) {
+  e_object* last = last_line_.get();
+  if (last == &line) return false;
+  // One fill moves the preview a few lines: further than this, the prompt did not scroll.
+  constexpr int kPassedLimit = 40;
+  e_object* from = &line;
+  if (scrolled && last != nullptr) {
+    int steps = 0;
+    e_object* l = last->next;
+    while (l != nullptr && l != &line && steps++ < kPassedLimit) l = l->next;
+    if (l == &line) from = last->next;
+  }
+  for (e_object* l = from;; l = l->next) {
+    if (IsTiming(*l)) InsertPassed(*l);
+    if (l == &line) break;
+  }
+  ShowRemainingTime(line);
+  return true;
+}
+
+int ProgramTiming::RowOfLine(const e_object* line) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].line.get() == line) return static_cast<int>(i) + 1;
+  }
+  return 0;
 }
 
 void ProgramTiming::UpdateRunTime() {

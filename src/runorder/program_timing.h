@@ -35,6 +35,7 @@ struct ProgramTimingOptions {
   RunOrderOptions ids;         // the slug brackets around the identifiers
   bool ap_newscenter = false;  // "AP NewsCenter Remote Script" (Main)
   bool prompt_track = false;   // "Run Order Prompt Track" (Run Order)
+  bool track_active = false;   // "Prompt Track Active" (Prompt): the grid follows the AIR story
   int track_offset = 1;        // "Run Order Track Offset" (Run Order)
   Rgb run_b = grid_colour::kWhite, run_f = grid_colour::kBlack;
   Rgb high_b = 0xD77800, high_f = grid_colour::kWhite;
@@ -98,14 +99,23 @@ class ProgramTiming {
   Cell DataCell(int row, int column) const;
   static CellColours HeaderColours() { return {grid_colour::kTeal, grid_colour::kYellow}; }
   CellColours Colours(int row, int column, bool selected, bool window_active) const;
-  // With prompt tracking: the top row that keeps the AIR story's slug row track_offset rows
-  // below the top.
+  // With prompt tracking (of the run order or of the prompt): the top row that keeps the AIR
+  // story's slug row track_offset rows below the top.
   std::optional<int> TrackedTopRow(const store::r_object* air) const;
 
   // --- The run time ---
   // The prompt reached line: the remaining time from it, with the inserts still counting.
   void ShowRemainingTime(store::e_object& line);
+  // The prompt moved on to line. When it scrolled there forward (scrolled), every timing line
+  // from the last place it reached down to line joins the insert countdown; after a start or
+  // a jump only line itself counts. Then the remaining time is shown from line. False when
+  // line is where the prompt already was.
+  bool PromptReached(store::e_object& line, bool scrolled);
+  // The row of line, 0 when it has none.
+  int RowOfLine(const store::e_object* line) const;
   const std::string& run_time_text() const { return run_time_; }
+  // Story lengths changed: the run time is counted again from where the prompt last was.
+  void Recalculate() { UpdateRunTime(); }
 
   // --- Inserts ---
   // The prompt passed a timing line.

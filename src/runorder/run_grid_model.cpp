@@ -158,6 +158,26 @@ r_object* RunGridModel::StoryEdited(const e_object& line) {
   return entry;
 }
 
+void RunGridModel::EntryRemoved(const r_object& entry) {
+  if (std::erase(stories_, &entry) > 0) timeline_.Rebuild(stories_, options_.timing);
+  if (remote_air_ == &entry) remote_air_ = nullptr;
+  if (drag_.first != &entry && drag_.last != &entry) return;
+  if (drag_.first == drag_.last) {
+    // Nothing is left to drag; the release still settles what already moved.
+    drag_ = {DragKind::kNone, false, drag_.moved, 0, nullptr, nullptr, drag_.frozen};
+  } else if (drag_.first == &entry) {
+    drag_.first = drag_.first->next;
+  } else {
+    drag_.last = drag_.last->prev;
+  }
+}
+
+void RunGridModel::ReferencesMoved(const r_object& from, r_object& to) {
+  if (remote_air_ == &from) remote_air_ = &to;
+  if (drag_.first == &from) drag_.first = &to;
+  if (drag_.last == &from) drag_.last = &to;
+}
+
 int RunGridModel::RowCount(int visible_rows) const {
   const int rows = story_count() + 2;
   return run_.options().run_order_prompt_track && !stories_.empty() ? rows + visible_rows : rows;
@@ -206,14 +226,12 @@ Cell RunGridModel::DataCell(int row, int column) const {
   switch (column) {
     case 0: {
       store::StyledText t = run_.store().GetLineText(&slug);
-      const auto open = t.text.find(run_.options().slug_open_bracket);
-      const auto close =
-          open == std::string::npos ? open : t.text.find(run_.options().slug_close_bracket, open);
-      if (close == std::string::npos) {
+      const SlugIds ids = ParseSlug(t.text, run_.options());
+      if (!ids.bracketed) {
         cell.text = "????????";
       } else {
-        t.erase(close, t.size() - close);
-        t.erase(0, open + 1);
+        t.erase(ids.close_at, t.size() - ids.close_at);
+        t.erase(0, ids.open_at + 1);
         if (options_.ap_newscenter && t.size() >= 4) {
           store::StyledText shown = t;
           shown.erase(3, shown.size() - 3);
@@ -234,7 +252,7 @@ Cell RunGridModel::DataCell(int row, int column) const {
         }
         SetStyled(cell, std::move(t));
       }
-      if (close == std::string::npos && run_.options().avstar_multi_run) {
+      if (!ids.bracketed && run_.options().avstar_multi_run) {
         cell.text = std::to_string(e->program + 1) + " : " + cell.text;
       }
       break;
@@ -287,10 +305,8 @@ Cell RunGridModel::DataCell(int row, int column) const {
       break;
     default: {
       store::StyledText t = run_.store().GetLineText(&slug);
-      const auto open = t.text.find(run_.options().slug_open_bracket);
-      const auto close =
-          open == std::string::npos ? open : t.text.find(run_.options().slug_close_bracket, open);
-      if (close != std::string::npos) t.erase(open, close - open + 1);
+      const SlugIds ids = ParseSlug(t.text, run_.options());
+      if (ids.bracketed) t.erase(ids.open_at, ids.close_at - ids.open_at + 1);
       TrimBlanks(t);
       SetStyled(cell, std::move(t));
       break;
@@ -384,6 +400,9 @@ bool RunGridModel::Locked() const {
 
 void RunGridModel::Press(int row, int column) {
   typed_id_.clear();
+  // A drag whose release never came (a box took the pointer) ends here, so the prompt is not
+  // left frozen.
+  if (drag_.frozen) Release();
   drag_ = {};
   r_object* e = EntryAt(row);
   if (run_.empty() || e == nullptr) return;
@@ -419,6 +438,8 @@ DragStep RunGridModel::MoveTo(int row, int top_row, int visible_rows) {
   if (!drag_.active) {
     if (Locked()) return step;
     drag_.active = true;
+    drag_.frozen = true;
+    run_.BeginGridMove();
     // Recorded when the drag starts moving, so that a plain click keeps the last undo.
     if (drag_.kind == DragKind::kBlock) {
       run_.RecordDragUndo(drag_.first, drag_.last, drag_.last->next);
@@ -510,15 +531,26 @@ void RunGridModel::AfterMove(r_object* target) {
 bool RunGridModel::Release() {
   const Drag drag = drag_;
   drag_ = {};
-  if (!drag.moved) return false;
-  // Each story takes its status from the story above through the model's inheritance, so a
-  // dragged story never becomes PNEW and a TEMP story keeps its status.
-  for (r_object* e = drag.first;; e = e->next) {
-    run_.InheritStatus(e);
-    if (e == drag.last) break;
+  if (!drag.moved) {
+    if (drag.frozen) run_.EndGridMove(false);
+    return false;
   }
-  run_.Select(drag.first, drag.last);
-  run_.GridChanged();
+  if (drag.first != nullptr) {
+    // The block takes the status of the story above it, or below it when it is now at the top.
+    // A pending version is not passed on: the next exchange would take the dragged story for
+    // it and delete the story it names. TEMP stories stay TEMP.
+    r_object* neighbour = drag.first->prev != run_.run_head() ? drag.first->prev : drag.last->next;
+    if (neighbour != run_.run_end() && neighbour->line != nullptr) {
+      StoryStatus status = StatusOf(*neighbour);
+      if (status == StoryStatus::kPnew) status = StoryStatus::kNone;
+      for (r_object* e = drag.first;; e = e->next) {
+        if (StatusOf(*e) != StoryStatus::kTemp) run_.SetStatus(e, status);
+        if (e == drag.last) break;
+      }
+    }
+    run_.Select(drag.first, drag.last);
+  }
+  run_.EndGridMove(true);
   Refresh();
   return true;
 }

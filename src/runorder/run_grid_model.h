@@ -173,6 +173,12 @@ class RunGridModel {
   // are enabled and column 5 shows font numbers.
   std::optional<Cell> PresenterTip(int row) const;
 
+  // The entry is about to be freed: the rows, the drag and the remote AIR story stop naming
+  // it (a dragged block shrinks; a drag left with nothing stops moving).
+  void EntryRemoved(const store::r_object& entry);
+  // An exchange put to in from's place: what named from names to.
+  void ReferencesMoved(const store::r_object& from, store::r_object& to);
+
   // The remote station's AIR story (null for none).
   void set_remote_air(const store::r_object* entry) { remote_air_ = entry; }
 
@@ -214,6 +220,7 @@ class RunGridModel {
     int last_row = 0;
     store::r_object* first = nullptr;
     store::r_object* last = nullptr;
+    bool frozen = false;  // the prompt preview holds still until the release
   };
 
   bool KeysAllowed() const;

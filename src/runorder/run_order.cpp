@@ -129,6 +129,22 @@ void RunOrder::RemoveStoryEntry(r_object* entry) {
   observer_.RunOrderChanged();
 }
 
+void RunOrder::SlugEdited(r_object& entry) {
+  if (ReparseSlugIds(entry, options_)) {
+    observer_.RunOrderChanged();
+    observer_.TimingChanged();
+  }
+}
+
+void RunOrder::RecountAll() {
+  if (Prompting()) {
+    return;
+  }
+  RecountAllStories(store_, timing_);
+  observer_.RunOrderChanged();
+  observer_.TimingChanged();
+}
+
 r_object* RunOrder::StoryOfLine(const e_object* line) const {
   if (line == nullptr || store::IsMargin(*line)) {
     return nullptr;

@@ -12,6 +12,7 @@
 
 #include "runorder/run_order_observer.h"
 #include "runorder/run_order_options.h"
+#include "runorder/run_times.h"
 #include "runorder/story_ids.h"
 #include "runorder/story_status.h"
 #include "store/script_store.h"
@@ -50,6 +51,8 @@ class RunOrder : private store::EntryWatcher {
   RunOrder& operator=(const RunOrder&) = delete;
 
   RunOrderOptions& options() { return options_; }
+  // How story lengths are counted (the caller fills it from the configuration).
+  TimingOptions& timing() { return timing_; }
   RunOrderGuards& guards() { return guards_; }
   store::ScriptStore& store() { return store_; }
 
@@ -80,8 +83,16 @@ class RunOrder : private store::EntryWatcher {
   r_object* CreateStoryEntry(e_object* slug_line);
   // Unlinks and frees the entry; every reference to it moves on or is cleared.
   void RemoveStoryEntry(r_object* entry);
+  // The operator edited the entry's slug line: its identifiers are read again (the text is
+  // left as typed), and the grid follows when they changed.
+  void SlugEdited(r_object& entry);
   // The entry of the story that holds line; null before the first story.
   r_object* StoryOfLine(const e_object* line) const;
+
+  // --- Story lengths ---
+  // A load, an import or a newsroom update: every story is counted again (not while
+  // prompting, when the lengths the prompt counts down from stay) and the grid follows.
+  void RecountAll();
 
   // --- Moves (neither changes a status) ---
   void MoveStoryBefore(r_object* s, r_object* t);
@@ -122,6 +133,13 @@ class RunOrder : private store::EntryWatcher {
     RecordUndo(first, last, following);
   }
   void GridChanged() { Changed(); }
+  // A grid drag began moving stories: the prompt preview holds still until EndGridMove, which
+  // reports the change when stories moved and releases the prompt (a re-send while prompting).
+  void BeginGridMove() { observer_.FreezePrompt(); }
+  void EndGridMove(bool moved) {
+    if (moved) Changed();
+    observer_.ReleasePrompt();
+  }
   bool can_undo() const { return undo_.first != nullptr; }
   void UndoLastMove();
 
@@ -179,6 +197,7 @@ class RunOrder : private store::EntryWatcher {
   RunOrderObserver& observer_;
   RunOrderDialogs& dialogs_;
   RunOrderOptions options_;
+  TimingOptions timing_;
   RunOrderGuards guards_;
   r_object* selected_first_ = nullptr;
   r_object* selected_last_ = nullptr;

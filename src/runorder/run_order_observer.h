@@ -1,8 +1,8 @@
 #pragma once
 
 // How the run order tells the rest of the program what changed (the grid, the editor, the
-// prompt engine, timing, the newsroom links) and how it asks the operator. Every call has a
-// default that does nothing, so an observer overrides only what it shows.
+// prompt engine, timing, the newsroom links) and how it asks the operator. Every call is pure:
+// the program serves each one (HeadlessRunOrderObserver is for tools without windows).
 
 #include <string>
 #include <variant>
@@ -17,48 +17,48 @@ class RunOrderObserver {
   virtual ~RunOrderObserver() = default;
 
   // Around every operation that changes the order: the prompt preview holds still.
-  virtual void FreezePrompt() {}
-  virtual void ReleasePrompt() {}
+  virtual void FreezePrompt() = 0;
+  virtual void ReleasePrompt() = 0;
 
   // The grid redraws; its row count is the number of entries plus the header and RunEnd rows.
-  virtual void RunOrderChanged() {}
+  virtual void RunOrderChanged() = 0;
   // The selected rows changed (first and last entry, from top to bottom).
-  virtual void SelectionChanged(store::r_object* /*first*/, store::r_object* /*last*/) {}
+  virtual void SelectionChanged(store::r_object* first, store::r_object* last) = 0;
   // The grid scrolls so that row (1-based) is its top row.
-  virtual void ScrollRowToTop(int /*row*/) {}
+  virtual void ScrollRowToTop(int row) = 0;
   // The editor shows the story (its slug line becomes the current line).
-  virtual void ShowInEditor(store::r_object* /*entry*/) {}
+  virtual void ShowInEditor(store::r_object* entry) = 0;
   // The editor's view of the current story is refreshed.
-  virtual void RefreshEditor() {}
+  virtual void RefreshEditor() = 0;
   // Story lengths or statuses changed: the timing displays refresh.
-  virtual void TimingChanged() {}
+  virtual void TimingChanged() = 0;
   // The programme list and bookmark windows refresh when they are open.
-  virtual void ProgrammeListChanged() {}
+  virtual void ProgrammeListChanged() = 0;
 
   // The entry is about to be freed: drop every reference to it (drag, prompt references).
-  virtual void EntryRemoved(const store::r_object& /*entry*/) {}
+  virtual void EntryRemoved(const store::r_object& entry) = 0;
   // Every reference to from now names to (an exchange replaced from by to).
-  virtual void ReferencesMoved(const store::r_object& /*from*/, store::r_object& /*to*/) {}
+  virtual void ReferencesMoved(const store::r_object& from, store::r_object& to) = 0;
 
   // The story on air changed (entry, or null when none is); story_changed when it is another
   // story than before. The prompt output's background message, the remote control client and
   // the remote-status notification follow it.
-  virtual void AirStoryChanged(store::r_object* /*entry*/, bool /*story_changed*/) {}
+  virtual void AirStoryChanged(store::r_object* entry, bool story_changed) = 0;
   // "Background Auto Slug": this text becomes the prompt output's background message.
-  virtual void BackgroundMessage(const std::string& /*slug_text*/) {}
+  virtual void BackgroundMessage(const std::string& slug_text) = 0;
 
   // The prompt engine.
-  virtual void PromptJumpTo(store::r_object* /*entry*/) {}
-  virtual void PromptResumeOn(store::e_object* /*line*/) {}
-  virtual void PromptRestartOn(store::r_object* /*entry*/) {}
-  virtual void PromptRebuild() {}
-  virtual void PromptStopRequested() {}
+  virtual void PromptJumpTo(store::r_object* entry) = 0;
+  virtual void PromptResumeOn(store::e_object* line) = 0;
+  virtual void PromptRestartOn(store::r_object* entry) = 0;
+  virtual void PromptRebuild() = 0;
+  virtual void PromptStopRequested() = 0;
   // After a drop while prompting: the prompt repositions on the AIR line.
-  virtual void PromptReposition() {}
+  virtual void PromptReposition() = 0;
 
   // "MOS Remote Script": true when the MOS link takes the deletion of this story (its key was
   // in the MOS story list and the deleted-story scan removes it).
-  virtual bool DeleteThroughMos(store::r_object& /*entry*/) { return false; }
+  virtual bool DeleteThroughMos(store::r_object& entry) = 0;
 };
 
 // A piece of a message: a catalogue number or literal text. The host joins the pieces.
@@ -71,11 +71,11 @@ class RunOrderDialogs {
  public:
   virtual ~RunOrderDialogs() = default;
   // An information box with OK.
-  virtual void Information(const MessagePieces& /*text*/) {}
-  // A confirmation; true for OK or Yes. The default refuses.
-  virtual bool Confirm(const MessagePieces& /*text*/, Buttons /*buttons*/) { return false; }
+  virtual void Information(const MessagePieces& text) = 0;
+  // A confirmation; true for OK or Yes.
+  virtual bool Confirm(const MessagePieces& text, Buttons buttons) = 0;
   // ShowStatusMessage of the pieces separated by blanks.
-  virtual void StatusMessage(const MessagePieces& /*text*/) {}
+  virtual void StatusMessage(const MessagePieces& text) = 0;
 };
 
 // Message numbers of the catalogue that the run-order operations show.

@@ -10,7 +10,7 @@ namespace telvane::runorder {
 
 namespace {
 
-constexpr std::size_t kIdLimit = 8;
+constexpr std::size_t kIdLimit = kStoryIdLimit;
 
 char Upper(char c) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -24,45 +24,23 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-std::string ReadId(std::string_view text, std::size_t& pos, char stop) {
-  std::string id;
-  while (pos < text.size() && text[pos] != ' ' && text[pos] != ',' && text[pos] != stop) {
-    if (id.size() < kIdLimit) {
-      id += text[pos];
-    }
-    ++pos;
-  }
-  return id;
-}
-
 }  // namespace
 
 SlugIds ParseSlug(std::string_view text, const RunOrderOptions& o) {
-  SlugIds ids;
-  std::size_t pos = text.find_first_not_of(' ');
-  pos = pos == std::string_view::npos ? text.size() : pos;
-  char stop = ' ';
-  if (pos < text.size() && text[pos] == o.slug_open_bracket &&
-      text.find(o.slug_close_bracket, pos + 1) != std::string_view::npos) {
-    ids.bracketed = true;
-    stop = o.slug_close_bracket;
-    ++pos;
-  }
-  ids.id_begin = pos;
-  ids.story_id = ReadId(text, pos, stop);
-  if (pos < text.size() && text[pos] == ',') {
-    ++pos;
-    ids.second_id = ReadId(text, pos, stop);
-  }
-  if (ids.bracketed) {
-    pos = text.find(o.slug_close_bracket, pos);
-    pos = pos == std::string_view::npos ? text.size() : pos + 1;
-  }
-  ids.rest_begin = pos;
+  SlugIds ids = ReadSlugIds(text, o.slug_open_bracket, o.slug_close_bracket);
   if (!o.newstar_remote_script) {
     std::transform(ids.second_id.begin(), ids.second_id.end(), ids.second_id.begin(), Upper);
   }
   return ids;
+}
+
+bool ReparseSlugIds(store::r_object& entry, const RunOrderOptions& o) {
+  if (entry.line == nullptr) return false;
+  SlugIds ids = ParseSlug(entry.line->text_a + entry.line->text_b, o);
+  if (ids.story_id == entry.story_id && ids.second_id == entry.second_id) return false;
+  entry.story_id = std::move(ids.story_id);
+  entry.second_id = std::move(ids.second_id);
+  return true;
 }
 
 void ParseSlugInto(store::ScriptStore& store, store::r_object& entry, const RunOrderOptions& o) {
@@ -133,11 +111,7 @@ store::r_object* FindStory(const store::ScriptStore& store, std::string_view id,
   const std::string want = PaddedId(id);
   const std::string want_program = TrimUpper(program);
   for (store::r_object* e = store.run_head()->next; e != store.run_end(); e = e->next) {
-    std::string have = e->story_id;
-    if (have.size() < kIdLimit) {
-      have.insert(0, kIdLimit - have.size(), '0');
-    }
-    if (have != want) {
+    if (PaddedId(e->story_id) != want) {
       continue;
     }
     std::string second = e->second_id;
@@ -173,6 +147,10 @@ double DecimalValue(const std::string& s) {
   return any_digit ? std::strtod(digits.c_str(), nullptr) : 0.0;
 }
 
+// Padded on the left with "0" to 8 characters and upper-cased; the first letter (code 64 or
+// above) moves to position 9, so letters sort after the digits before them ("12" < "12A" <
+// "13"); blanks fill to 16. An identifier that begins with a letter has no number at all and
+// comes after every numbered one ("10" < "A"), as operators read a run order.
 std::string SortKey(const std::string& s) {
   std::string k = s;
   if (k.size() < kIdLimit) {
@@ -187,7 +165,8 @@ std::string SortKey(const std::string& s) {
     }
   }
   k.resize(std::max<std::size_t>(k.size(), 16), ' ');
-  return k.substr(0, 16);
+  const bool unnumbered = static_cast<unsigned char>(s.front()) >= 64;
+  return (unnumbered ? "1" : "0") + k.substr(0, 16);
 }
 
 }  // namespace
@@ -201,14 +180,10 @@ bool StoryIdLess(std::string_view a, std::string_view b, bool decimal_story_numb
   }
   const std::string ka = SortKey(na);
   const std::string kb = SortKey(nb);
-  for (std::size_t i = 0; i < 16; ++i) {
-    const auto ca = static_cast<unsigned char>(ka[i]);
-    const auto cb = static_cast<unsigned char>(kb[i]);
-    if (ca != cb) {
-      return ca < cb;
-    }
-  }
-  return false;
+  // Unsigned bytes, as the identifiers' code page orders them.
+  return std::lexicographical_compare(
+      ka.begin(), ka.end(), kb.begin(), kb.end(),
+      [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
 }
 
 std::string SlugText(const store::r_object& entry, const RunOrderOptions& o, bool remove_number) {
@@ -217,10 +192,9 @@ std::string SlugText(const store::r_object& entry, const RunOrderOptions& o, boo
   }
   std::string text = entry.line->text_a + entry.line->text_b;
   if (remove_number) {
-    const auto open = text.find(o.slug_open_bracket);
-    const auto close = open == std::string::npos ? open : text.find(o.slug_close_bracket, open);
-    if (close != std::string::npos) {
-      text.erase(open, close - open + 1);
+    const SlugIds ids = ReadSlugIds(text, o.slug_open_bracket, o.slug_close_bracket);
+    if (ids.bracketed) {
+      text.erase(ids.open_at, ids.close_at - ids.open_at + 1);
     }
   }
   return text;

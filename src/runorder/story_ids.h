@@ -8,24 +8,13 @@
 #include <string_view>
 
 #include "runorder/run_order_options.h"
+#include "runorder/slug_syntax.h"
 #include "store/script_store.h"
 
 namespace telvane::runorder {
 
-struct SlugIds {
-  std::string story_id;
-  std::string second_id;
-  // The identifier characters' place in the full text: [id_begin, id_begin + story_id.size()).
-  std::size_t id_begin = 0;
-  // Where the text after the identifiers (and their closing bracket) begins.
-  std::size_t rest_begin = 0;
-  bool bracketed = false;
-};
-
-// Skips the blanks, reads non-blanks up to a comma into story_id (8 kept), after the comma
-// non-blanks into second_id (8 kept), and stops at the first blank. A slug that already begins
-// with the open bracket yields the text between the brackets, so that parsing a rewritten
-// slug gives the same identifiers again.
+// ReadSlugIds with the configured brackets, second_id in upper case unless "Newstar Remote
+// Script". A rewritten slug parses to the same identifiers again.
 SlugIds ParseSlug(std::string_view text, const RunOrderOptions& options);
 
 // Parses the slug line's identifiers into its entry (second_id in upper case unless "Newstar
@@ -35,6 +24,9 @@ SlugIds ParseSlug(std::string_view text, const RunOrderOptions& options);
 // empty), plus bold with "Force Bold".
 void ParseSlugInto(store::ScriptStore& store, store::r_object& entry,
                    const RunOrderOptions& options);
+// The operator edited the slug line: its identifiers are read again, the text left as typed.
+// True when either identifier changed.
+bool ReparseSlugIds(store::r_object& entry, const RunOrderOptions& options);
 
 // Trimmed, upper case, padded on the left with "0" to 8 characters.
 std::string PaddedId(std::string_view id);
@@ -45,8 +37,10 @@ std::string TrimUpper(std::string_view text);
 store::r_object* FindStory(const store::ScriptStore& store, std::string_view id,
                            std::string_view program, bool multi_run);
 
-// Whether identifier a orders before b: by leading digits, then the rest, as resequenced
-// run orders have always been ordered.
+// Whether identifier a orders before b: numbered identifiers by their number, a letter after
+// the digits before it ("9" < "9A" < "10"); the empty one counts as 0; identifiers that begin
+// with a letter come after every numbered one ("10" < "A" < "A1"). With "Decimal Story
+// Numbers" (and no "Multi Run") the digits and first "." compare as a decimal number.
 bool StoryIdLess(std::string_view a, std::string_view b, bool decimal_story_numbers,
                  bool multi_run);
 

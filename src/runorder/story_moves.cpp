@@ -20,6 +20,11 @@ InsertResult RunOrder::InsertStory(std::string_view source_id, std::string_view 
     Info({message::kDestinationNotFound});
     return InsertResult::kDestinationNotFound;
   }
+  // A story after itself goes nowhere; it would only lose its status and the last undo.
+  if (destination == source) {
+    Info({message::kDestinationInBlock});
+    return InsertResult::kDestinationNotFound;
+  }
   observer_.FreezePrompt();
   RecordUndo(source, source->next, nullptr);
   MoveStoryAfter(source, destination);

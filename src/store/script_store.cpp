@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "runorder/slug_syntax.h"
+
 namespace telvane::store {
 
 namespace {
@@ -23,18 +25,6 @@ void LinkBefore(e_object* anchor, e_object* line) {
   line->prev = anchor->prev;
   anchor->prev->next = line;
   anchor->prev = line;
-}
-
-// Identifier characters of a slug: non-blanks up to a comma or blank, at most 8 kept.
-std::string ReadIdentifier(const std::string& text, std::size_t& pos) {
-  std::string id;
-  while (pos < text.size() && text[pos] != ' ' && text[pos] != ',') {
-    if (id.size() < 8) {
-      id += text[pos];
-    }
-    ++pos;
-  }
-  return id;
 }
 
 }  // namespace
@@ -299,16 +289,13 @@ r_object* ScriptStore::CreateStoryEntry(e_object* slug_line) {
   entry->line = slug_line;
   slug_line->story = entry;
 
-  const std::string text = slug_line->text_a + slug_line->text_b;
-  std::size_t pos = text.find_first_not_of(' ');
-  pos = pos == std::string::npos ? text.size() : pos;
-  entry->story_id = ReadIdentifier(text, pos);
-  if (pos < text.size() && text[pos] == ',') {
-    ++pos;
-    entry->second_id = ReadIdentifier(text, pos);
-    std::transform(entry->second_id.begin(), entry->second_id.end(), entry->second_id.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-  }
+  runorder::SlugIds ids =
+      runorder::ReadSlugIds(slug_line->text_a + slug_line->text_b, options_.slug_open_bracket,
+                            options_.slug_close_bracket);
+  entry->story_id = std::move(ids.story_id);
+  entry->second_id = std::move(ids.second_id);
+  std::transform(entry->second_id.begin(), entry->second_id.end(), entry->second_id.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
   return entry;
 }
 

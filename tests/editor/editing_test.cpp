@@ -498,14 +498,15 @@ TEST_F(EditorTest, RemoveNumberOnPromptTakesTheBracketedIdentifier) {
     std::string text, id;
     bool told;
   };
+  // Every slug edit tells the run order, which reads the identifiers again (the adapter's
+  // tests); the editor itself takes the bracketed one only for a truncated slug.
   const Case cases[] = {
       {true, true, 2, false, "[1x2] News", "1x2", true},
       {true, true, 3, true, "[1] News", "1", true},
-      {true, true, 9, false, "[12] Newsx", "12", false},
+      {true, true, 9, false, "[12] Newsx", "12", true},
       {true, true, 1, false, "[x12] News", "x12", true},
-      // Without the option, or on a slug line shown in full, the identifier stays.
-      {false, true, 2, false, "[1x2] News", "12", false},
-      {true, false, 2, false, "[1x2] News", "12", false},
+      {false, true, 2, false, "[1x2] News", "12", true},
+      {true, false, 2, false, "[1x2] News", "12", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -96,5 +96,26 @@ TEST_F(RunOrderEditsAdapterTest, EnterAtTheStartOfASlugLineMovesTheStoryDown) {
   ExpectConsistent();
 }
 
+// Typing [127] over [12]: Find, the grid and saving read the identifier the slug shows.
+TEST_F(RunOrderEditsAdapterTest, EditingASlugIdentifierReadsItAgain) {
+  for (const bool remove_number : {false, true}) {
+    SCOPED_TRACE(remove_number);
+    store.NewScript();
+    run.options().remove_number_on_prompt = remove_number;
+    Build({"12", "5"});
+    r_object* story = Story("12");
+    Caret(story->line, 3);
+    model.KeyPress('7');
+    ASSERT_EQ(TextOf(story->line).substr(0, 5), "[127]");
+    EXPECT_EQ(story->story_id, "127");
+    EXPECT_EQ(runorder::FindStory(store, "127", "", false), story);
+    EXPECT_EQ(runorder::FindStory(store, "12", "", false), store.run_end());
+    Caret(story->line, 1);
+    model.KeyPress(',');  // "[,127]": the identifier is now empty, the programme 127
+    EXPECT_EQ(story->story_id, "");
+    EXPECT_EQ(story->second_id, "127");
+  }
+}
+
 }  // namespace
 }  // namespace telvane::editor

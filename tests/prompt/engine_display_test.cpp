@@ -18,6 +18,7 @@
 #include "platform/qt/qt_host.h"
 #include "prompt/prompt_simulation.h"
 #include "prompt/scroll_engine.h"
+#include "runorder/headless_run_order.h"
 #include "runorder/run_order.h"
 
 namespace telvane::prompt {
@@ -33,7 +34,7 @@ class Reporter : public devices::OutputReporter {
   std::vector<int> messages;
 };
 
-class Air : public runorder::RunOrderObserver {
+class Air : public runorder::HeadlessRunOrderObserver {
  public:
   void AirStoryChanged(store::r_object* entry, bool changed) override {
     if (changed && entry != nullptr) stories.push_back(entry->story_id);
@@ -63,7 +64,7 @@ TEST(EngineOnDisplay, PromptsTheDemoOverTheNetworkCard) {
   settings.SetInt(Key::kPresenterDisplayPort, port);
 
   Air air;
-  runorder::RunOrderDialogs dialogs;
+  runorder::HeadlessRunOrderDialogs dialogs;
   runorder::RunOrder run_order(script.store(), air, dialogs);
   const RenderOptions options = RenderOptionsFrom(settings);
   const PromptRenderer renderer(script.store(), script.fonts(), options);

@@ -93,6 +93,30 @@ TEST_F(ProgramTimingTest, InsertsCountDownInTheRunTimeAgainstTheTimer) {
   EXPECT_EQ(timing->Displays(true).timer_progress, 0);
 }
 
+// The prompt moves on line by line: the time left falls within the story, and the insert it
+// passes joins the countdown once, whichever lines the prompt reports.
+TEST_F(ProgramTimingTest, PromptPositionCountsDownWithinAStoryAndQueuesInsertsPassed) {
+  e_object* body = Story("1")->line->next;
+  e_object* after = vt->next;
+  EXPECT_TRUE(timing->PromptReached(*body, false));
+  EXPECT_EQ(timing->run_time_text(), "00:00:32");
+  EXPECT_FALSE(timing->PromptReached(*body, true));
+  EXPECT_TRUE(timing->PromptReached(*after, true));  // passes the insert on its way
+  EXPECT_TRUE(timing->countdown().Queued(*vt));
+  // The rest of story 1 (two words) and story 2 (one), plus the 30 seconds counting down.
+  EXPECT_EQ(timing->run_time_text(), "00:00:31");
+  EXPECT_TRUE(timing->PromptReached(*Story("2")->line, true));
+  EXPECT_EQ(timing->run_time_text(), "00:00:30");
+  // A start or a jump passes nothing on its way, however near it lands.
+  timing->Reset();
+  timing->PromptReached(*body, false);
+  timing->PromptReached(*after, false);
+  EXPECT_FALSE(timing->countdown().Queued(*vt));
+  // Scrolling back up passes nothing either.
+  timing->PromptReached(*body, true);
+  EXPECT_FALSE(timing->countdown().Queued(*vt));
+}
+
 TEST_F(ProgramTimingTest, TimingCloakTakesAnInsertOutOfItsStory) {
   EXPECT_EQ(timing->ToggleTimingCloak(1), nullptr);  // slug rows have none
   EXPECT_EQ(timing->ToggleTimingCloak(2), vt);

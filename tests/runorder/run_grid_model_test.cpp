@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReleaseCase{"dropped story among none", {"1", "2", "3/4"}, 3, {2}, {"1", "3", "2"}},
         ReleaseCase{"never PNEW below a PNEW story", {"1/2", "2", "3"}, 3, {2}, {"1/2", "3", "2"}},
         ReleaseCase{"TEMP keeps its status", {"1", "2/5"}, 2, {1}, {"2/5", "1"}},
-        ReleaseCase{"below DROP becomes DROP", {"1", "2/4", "3"}, 1, {2}, {"2/4", "1/4", "3"}}),
+        ReleaseCase{"below DROP becomes DROP", {"1", "2/4", "3"}, 1, {2}, {"2/4", "1/4", "3"}},
+        ReleaseCase{"at the top from the story below", {"1/3", "2"}, 2, {1}, {"2/3", "1/3"}}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& ch : name) {
@@ -219,6 +220,38 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// A newsroom exchange lands while the operator drags: the dragged story's old version is
+// freed under the drag, which follows the new version (the sanitizers watch the rest).
+TEST_F(RunGridTest, DragFollowsAnExchangeThatReplacesTheDraggedStory) {
+  Build({"1", "2", "3", "4", "2/2"});
+  RunGridModel& g = Grid();
+  observer.on_removed = [&g](const r_object& e) { g.EntryRemoved(e); };
+  observer.on_moved = [&g](const r_object& from, r_object& to) { g.ReferencesMoved(from, to); };
+  r_object* pnew = run.Stories()[4];
+  g.Press(2, 6);
+  g.MoveTo(3, 1, 20);
+  EXPECT_EQ(Order(), (std::vector<std::string>{"1", "3", "2", "4", "2/2"}));
+  run.ExchangePnew({.show_messages = false});
+  EXPECT_EQ(Order(), (std::vector<std::string>{"1", "3", "2/3", "4"}));
+  g.MoveTo(1, 1, 20);
+  EXPECT_TRUE(g.Release());
+  EXPECT_EQ(run.Stories()[0], pnew);
+  EXPECT_EQ(run.SelectedStory(), pnew);
+  EXPECT_EQ(observer.frozen, 0);
+  ExpectConsistent();
+  // A block drag whose last story goes away keeps dragging what is left of it.
+  store.NewScript();
+  Build({"1", "2", "3", "4"});
+  g.Refresh();
+  run.SelectRows(1, 2);
+  g.Press(1, 0);
+  g.MoveTo(2, 1, 20);
+  run.DeleteStoryLines(Story("2"));
+  g.MoveTo(3, 1, 20);
+  EXPECT_TRUE(g.Release());
+  ExpectConsistent();
+}
 
 TEST_F(RunGridTest, DragRefusedWhileTheRunOrderIsLockedOrDownloading) {
   Build({"1", "2", "3"});

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,22 @@ class RecordingObserver : public RunOrderObserver {
   void PromptRestartOn(r_object* entry) override { log.push_back({"restart", entry}); }
   void PromptRebuild() override { log.push_back({"rebuild", nullptr}); }
   void PromptStopRequested() override { log.push_back({"stop", nullptr}); }
-  void EntryRemoved(const r_object& entry) override { removed.push_back(&entry); }
+  void EntryRemoved(const r_object& entry) override {
+    removed.push_back(&entry);
+    if (on_removed) on_removed(entry);
+  }
+  void ReferencesMoved(const r_object& from, r_object& to) override {
+    if (on_moved) on_moved(from, to);
+  }
   void ScrollRowToTop(int row) override { top_row = row; }
+  void PromptReposition() override { log.push_back({"reposition", nullptr}); }
+  void RunOrderChanged() override {}
+  void SelectionChanged(r_object*, r_object*) override {}
+  void ShowInEditor(r_object* entry) override { log.push_back({"editor", entry}); }
+  void RefreshEditor() override {}
+  void TimingChanged() override {}
+  void ProgrammeListChanged() override {}
+  bool DeleteThroughMos(r_object& entry) override { return mos_deletes(entry); }
   bool Told(const std::string& what) const {
     for (const auto& t : log) {
       if (t.what == what) return true;
@@ -46,6 +61,10 @@ class RecordingObserver : public RunOrderObserver {
   std::vector<testing::Told> log;
   std::vector<const r_object*> removed;
   std::string background;
+  // What a grid model or MOS link would do with the calls.
+  std::function<void(const r_object&)> on_removed;
+  std::function<void(const r_object&, r_object&)> on_moved;
+  std::function<bool(r_object&)> mos_deletes = [](r_object&) { return false; };
   int frozen = 0;
   int top_row = 0;
 };

@@ -292,6 +292,51 @@ TEST_F(RunOrderTest, InsertReportsWhatItCouldNotFind) {
   EXPECT_EQ(dialogs.Numbers(), (std::vector<int>{134, 135}));
 }
 
+TEST_F(RunOrderTest, InsertingAStoryAfterItselfIsRefused) {
+  Build({"1", "2/4", "3"});
+  ASSERT_EQ(run.InsertStory("3", "", "1", ""), InsertResult::kDone);
+  const UndoMove undo = run.undo_record();
+  store.MarkChanged(false);
+  // Story 2 is DROP: moving it "after itself" would make it none and replace the undo.
+  EXPECT_EQ(run.InsertStory("2", "", "2", ""), InsertResult::kDestinationNotFound);
+  EXPECT_EQ(dialogs.Numbers().back(), message::kDestinationInBlock);
+  EXPECT_EQ(Order(), (Ids{"1", "3", "2/4"}));
+  EXPECT_EQ(run.undo_record().first, undo.first);
+  EXPECT_FALSE(store.script_changed());
+}
+
+TEST_F(RunOrderTest, AnEmptyNewsroomKeyReplacesNothing) {
+  // Stories typed or loaded locally have no MOS key and no load ID.
+  Build({"1", "2", "7/2"});
+  run.options().mos_remote_script = true;
+  run.ExchangePnew({});
+  EXPECT_EQ(Order(), (Ids{"1", "2", "7/2"}));
+  run.options().mos_remote_script = false;
+  run.guards().exchange_by_load_id = true;
+  run.ExchangePnew({});
+  EXPECT_EQ(Order(), (Ids{"1", "2", "7/2"}));
+  EXPECT_EQ(dialogs.Numbers(), (std::vector<int>{207, 207}));
+  // A keyed version still replaces the story with its key.
+  Story("2")->load_id = "L2";
+  run.Stories()[2]->load_id = "L2";
+  run.ExchangePnew({});
+  EXPECT_EQ(Order(), (Ids{"1", "7/3"}));
+  EXPECT_EQ(Story("7")->length, 1u);  // the new version is counted ("body 7")
+  ExpectConsistent();
+}
+
+TEST_F(RunOrderTest, RecountAllCountsEveryStoryButNotWhilePrompting) {
+  Build({"1", "2"});
+  Append("two more words");
+  run.RecountAll();
+  EXPECT_EQ(Story("1")->length, 1u);
+  EXPECT_EQ(Story("2")->length, 4u);  // "body 2" and the three words
+  Append("and four more words");
+  store.set_prompting(true);
+  run.RecountAll();
+  EXPECT_EQ(Story("2")->length, 4u);
+}
+
 TEST_F(RunOrderTest, UndoAfterAnInsert) {
   Build({"1", "2", "3", "4"});
   ASSERT_EQ(run.InsertStory("1", "", "3", ""), InsertResult::kDone);
@@ -445,8 +490,8 @@ struct ResequenceCase {
 
 TEST_F(RunOrderTest, ResequenceTable) {
   const ResequenceCase table[] = {
-      // The algorithm puts A (00000000A) after the empty identifier and before 9.
-      {"letters", {"10", "9", "9A", "A", ""}, {}, false, false, {"", "A", "9", "9A", "10"}},
+      // Identifiers without a number come after every numbered one.
+      {"letters", {"10", "9", "9A", "A", ""}, {}, false, false, {"", "9", "9A", "10", "A"}},
       {"numbers", {"3", "1", "2"}, {}, false, false, {"1", "2", "3"}},
       {"decimal", {"1.5", "1.10", "A7", "AB"}, {}, true, false, {"AB", "1.10", "1.5", "A7"}},
       {"set aside stay", {"3", "1/4", "2", "0/5"}, {}, false, false, {"2", "3", "1/4", "0/5"}},

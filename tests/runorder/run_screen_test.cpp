@@ -143,7 +143,9 @@ TEST_F(RunScreenTest, InsertDialogMovesTheSourceAfterTheSelectedStory) {
   EXPECT_TRUE(dialog->isVisible());  // an unknown source keeps the dialog open
   dialog->findChild<QLineEdit*>(QStringLiteral("SourceStoryEdit"))->setText(QStringLiteral("3"));
   dialog->accept();
-  EXPECT_FALSE(dialog->isVisible());
+  // It stays open for the next insert, which goes after this one.
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(destination->text(), QStringLiteral("3"));
   EXPECT_EQ(Order(), (std::vector<std::string>{"1", "3", "2"}));
   ExpectConsistent();
 }
@@ -154,10 +156,10 @@ TEST_F(RunScreenTest, PromptTrackKeepsTheAirStoryNearTheTop) {
   run.options().run_order_track_offset = 2;
   Open();
   run.PinAirStory(Story("9"));
-  screen->AirStoryChanged();
+  screen->AirStoryChanged(Story("9"));
   EXPECT_EQ(screen->grid()->top_row(), 7);
   run.PinAirStory(Story("1"));
-  screen->AirStoryChanged();
+  screen->AirStoryChanged(Story("1"));
   EXPECT_EQ(screen->grid()->top_row(), 1);
 }
 

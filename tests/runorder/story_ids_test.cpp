@@ -18,7 +18,7 @@ struct LessCase {
   bool less;
 };
 
-TEST(StoryIdLessTest, FollowsTheNumberedAlgorithm) {
+TEST(StoryIdLessTest, NumbersFirstThenTheRest) {
   const LessCase cases[] = {
       {"2", "10", false, false, true},
       {"10", "2", false, false, false},
@@ -28,9 +28,15 @@ TEST(StoryIdLessTest, FollowsTheNumberedAlgorithm) {
       {"", "9", false, false, true},
       {"#1", "01", false, false, false},
       {"01", "#1", false, false, false},
-      // Steps 1 to 3 put A1 (00000000A1) before 9, not after every numeric identifier.
-      {"A1", "9", false, false, true},
+      // Identifiers without a number come after every numbered one.
+      {"A1", "9", false, false, false},
+      {"9", "A1", false, false, true},
+      {"99999999", "A1", false, false, true},
+      {"10", "A", false, false, true},
+      {"9A", "10", false, false, true},
+      {"A", "A1", false, false, true},
       {"a", "A", false, false, false},
+      {"9a", "9B", false, false, true},
       {"1.10", "1.5", true, false, true},
       {"1.5", "1.10", true, false, false},
       {"A7", "8", true, false, true},
@@ -108,6 +114,13 @@ TEST_F(FindStoryTest, PaddedIdentifiersMatch) {
   EXPECT_EQ(FindStory(store, "13", "", false), store.run_end());
   twelve->story_id = "";
   EXPECT_EQ(FindStory(store, "", "", false), twelve);
+}
+
+TEST_F(FindStoryTest, LowerCaseIdentifiersAreFound) {
+  r_object* five_b = AddStory("5b");
+  for (const char* id : {"5b", "5B", "05b", " 5B"}) {
+    EXPECT_EQ(FindStory(store, id, "", false), five_b) << id;
+  }
 }
 
 TEST_F(FindStoryTest, MultiRunMatchesTheProgrammeToo) {

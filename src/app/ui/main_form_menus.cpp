@@ -517,11 +517,8 @@ void TMainForm::DefineRunOrderCommands() {
   c[QStringLiteral("ShowLastStoryItem")] = on_run([&run] { run.ShowLastStory(); });
   c[QStringLiteral("ShowAirStoryItem")] = on_run([&run] { run.ShowAirStory(); });
   c[QStringLiteral("InsertStoryItem")] = [this] { ClickRunOrderButton("RunInsertBtn"); };
-  c[QStringLiteral("InsertAfterOnAirItem")] = on_run([this, &run] {
-    run.InsertAfterAir(
-        store::Utf8ToCodePage(run_order_end_panel_->text().toStdString(), store::kDefaultCodePage));
-    run_order_end_panel_->clear();
-  });
+  // One path with the End button: the typed identifier, then both cleared.
+  c[QStringLiteral("InsertAfterOnAirItem")] = [this] { ClickRunOrderButton("RunEndBtn"); };
   c[QStringLiteral("ExchangePnewItem")] = on_run([&run] {
     run.ExchangePnew({true, true, false, false});
   });
@@ -708,7 +705,12 @@ void TMainForm::DefineOptionsCommands() {
   };
   c[QStringLiteral("HelpRestoreRunOrderFormItem")] = [this] {
     if (run_screen_) {
-      if (QWidget* frame = run_screen_->parentWidget()) frame->show();
+      if (QWidget* frame = run_screen_->parentWidget()) {
+        // The client area here is the MDI area: the tool and bottom panels are outside it.
+        const QSize client = mdi_area_->size();
+        frame->setGeometry(1, 1, client.width() / 2 - 11, client.height() - 23);
+        frame->show();
+      }
       run_screen_->show();
       BringToFront(run_screen_);
     }

@@ -208,6 +208,28 @@ void TDisplayRtScreen::InsertPassed(store::e_object* line) {
   UpdateDisplays();
 }
 
+void TDisplayRtScreen::PromptReached(store::e_object* line, bool scrolled) {
+  if (line == nullptr || !model_.PromptReached(*line, scrolled)) return;
+  SyncInsertTimer();
+  UpdateDisplays();
+  if (isVisible()) grid_->viewport()->update();
+}
+
+void TDisplayRtScreen::RecalculateRunTime() {
+  if (store_.prompting()) {
+    model_.Recalculate();
+  } else {
+    model_.ShowRemainingTime(*store_.first_line());
+  }
+  UpdateDisplays();
+}
+
+void TDisplayRtScreen::ShowStory(const store::r_object* entry) {
+  if (entry == nullptr || entry->line == nullptr) return;
+  const int row = model_.RowOfLine(entry->line);
+  if (row > 0) grid_->SetTopRow(row);
+}
+
 void TDisplayRtScreen::RequestRedraw() {
   redraw_delay_.start();
 }

@@ -36,6 +36,14 @@ class TDisplayRtScreen : public QWidget {
   void SetOnAirStory(store::r_object* entry);
   // The prompt passed a timing line.
   void InsertPassed(store::e_object* line);
+  // The prompt moved on to line (scrolled: forward, not a start or a jump): the timing lines
+  // passed join the countdown and the remaining time follows, within a story too.
+  void PromptReached(store::e_object* line, bool scrolled);
+  // Story lengths changed: the run time again, from the prompt's place while prompting, from
+  // the top of the script (the programme's time) otherwise.
+  void RecalculateRunTime();
+  // The grid's top row becomes the row of the story's slug line.
+  void ShowStory(const store::r_object* entry);
 
   // The script changed: the rows are rebuilt 100 ms later.
   void RequestRedraw();

@@ -76,9 +76,28 @@ bool TInsertDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TInsertDlg::accept() {
+  // The dialogue stays open for further inserts: OK and Enter insert, Cancel closes.
   const runorder::InsertResult result = run_.InsertStory(
       Bytes(source_), Bytes(source_program_), Bytes(destination_), Bytes(destination_program_));
-  if (result == runorder::InsertResult::kDone) QDialog::accept();
+  switch (result) {
+    case runorder::InsertResult::kDone: {
+      // The next insert goes after this one.
+      const store::r_object* moved = run_.SelectedStory();
+      if (moved != nullptr && moved != run_.run_end()) {
+        destination_->setText(Text(moved->story_id));
+        destination_program_->setText(Text(moved->second_id));
+      }
+      source_->clear();
+      source_->setFocus();
+      break;
+    }
+    case runorder::InsertResult::kSourceNotFound:
+      source_->setFocus();
+      break;
+    case runorder::InsertResult::kDestinationNotFound:
+      destination_->setFocus();
+      break;
+  }
 }
 
 }  // namespace telvane::ui

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/qt/qt_host.h"
 #include "runorder/quillbox.h"
@@ -64,6 +65,7 @@ RunGrid::RunGrid(runorder::RunOrder& run_order, RunGridModel& model,
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   viewport()->setAcceptDrops(true);
+  viewport()->setMouseTracking(true);
   row_height_ = std::max(8, settings.Int(Key::kMainGridRowHeight));
   QFont font(QString::fromStdString(settings.Text(Key::kMainGridFontName)));
   font.setPointSize(std::max(4, settings.Int(Key::kMainGridFontSize)));
@@ -118,7 +120,39 @@ void RunGrid::UpdateColumns() {
     }
     used += widths_[i];
   }
+  // The identifier column always fits an identifier with its programme ("2,LIVE") and its
+  // header.
+  const QFontMetrics metrics(font());
+  int id_width = metrics.horizontalAdvance(QStringLiteral("2,LIVE"));
+  if (message_text_) {
+    id_width = std::max(
+        id_width, metrics.horizontalAdvance(message_text_(runorder::grid_message::kStoryHeader)));
+  }
+  id_width += 2 * kTextInset;
+  if (widths_[0] < id_width) {
+    used += id_width - widths_[0];
+    widths_[0] = id_width;
+  }
   widths_[6] = std::max(0, viewport()->width() - used - 6);
+}
+
+int RunGrid::BorderAt(int x) const {
+  constexpr int kGrip = 3;
+  int right = 0;
+  for (int c = 0; c < 6; ++c) {
+    right += widths_[static_cast<std::size_t>(c)];
+    if (widths_[static_cast<std::size_t>(c)] > 0 && std::abs(x - right) <= kGrip) return c;
+  }
+  return -1;
+}
+
+void RunGrid::EnsureRowVisible(int row) {
+  if (row < 1) return;
+  if (row < top_row()) {
+    SetTopRow(row);
+  } else if (row >= top_row() + VisibleRows()) {
+    SetTopRow(row - VisibleRows() + 1);
+  }
 }
 
 void RunGrid::UpdateScrollRange() {
@@ -201,16 +235,25 @@ void RunGrid::PaintRuns(QPainter& painter, const QRect& rect, const runorder::Ce
 void RunGrid::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), platform::qt::ColourOf(model_.options().run_b));
-  const int last = std::min(top_row() + VisibleRows(), model_.story_count() + 1);
-  for (int row = top_row(); row <= last; ++row) {
-    for (int c = 0; c < runorder::kGridColumns; ++c) PaintCell(painter, row, c);
+  try {
+    const int last = std::min(top_row() + VisibleRows(), model_.story_count() + 1);
+    for (int row = top_row(); row <= last; ++row) {
+      for (int c = 0; c < runorder::kGridColumns; ++c) PaintCell(painter, row, c);
+    }
+    for (int c = 0; c < runorder::kGridColumns; ++c) PaintCell(painter, 0, c);
+  } catch (const std::exception&) {
+    emit StatusMessage(QStringLiteral("Error in Run Order Draw Cell"));
   }
-  for (int c = 0; c < runorder::kGridColumns; ++c) PaintCell(painter, 0, c);
   emit HeaderPainted();
 }
 
 void RunGrid::mousePressEvent(QMouseEvent* event) {
-  const auto [row, column] = CellAt(event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && at.y() < row_height_) {
+    resizing_column_ = BorderAt(at.x());
+    if (resizing_column_ >= 0) return;
+  }
+  const auto [row, column] = CellAt(at);
   if (row < 1 || column < 0) return;
   if (event->button() == Qt::LeftButton) {
     model_.Press(row, column);
@@ -240,6 +283,17 @@ void RunGrid::DragOver(int y) {
 }
 
 void RunGrid::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (resizing_column_ >= 0) {
+    int left = 0;
+    for (int c = 0; c < resizing_column_; ++c) left += widths_[static_cast<std::size_t>(c)];
+    configured_[static_cast<std::size_t>(resizing_column_)] = std::max(4, at.x() - left);
+    UpdateColumns();
+    viewport()->update();
+    return;
+  }
+  viewport()->setCursor(at.y() < row_height_ && BorderAt(at.x()) >= 0 ? Qt::SplitHCursor
+                                                                      : Qt::ArrowCursor);
   if ((event->buttons() & Qt::LeftButton) == 0) return;
   last_y_ = event->position().toPoint().y();
   DragOver(last_y_);
@@ -247,6 +301,11 @@ void RunGrid::mouseMoveEvent(QMouseEvent* event) {
 
 void RunGrid::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  if (resizing_column_ >= 0) {
+    resizing_column_ = -1;
+    emit ColumnsResized();
+    return;
+  }
   scroll_time_.stop();
   model_.Release();
   const QPoint at = event->position().toPoint();
@@ -280,9 +339,13 @@ void RunGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   const auto [row, column] = CellAt(event->position().toPoint());
   emit TypedIdChanged({});
   if (row < 1 || column < 0 || event->button() != Qt::LeftButton) return;
-  const runorder::GridRequest request = model_.DoubleClick(row, column);
-  Refresh();
-  if (request.kind != runorder::GridRequest::Kind::kNone) emit Request(request);
+  try {
+    const runorder::GridRequest request = model_.DoubleClick(row, column);
+    Refresh();
+    if (request.kind != runorder::GridRequest::Kind::kNone) emit Request(request);
+  } catch (const std::exception&) {
+    emit StatusMessage(QStringLiteral("Error in Run Grid Dbl Click"));
+  }
 }
 
 void RunGrid::keyPressEvent(QKeyEvent* event) {
@@ -292,8 +355,22 @@ void RunGrid::keyPressEvent(QKeyEvent* event) {
   } else if (key == Qt::Key_Delete) {
     run_.DeleteStories();
   } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
-    const int row = model_.RowOf(run_.SelectedStory()) + (key == Qt::Key_Up ? -1 : 1);
-    if (row >= 1 && row <= model_.story_count() + 1) run_.SelectRows(row, row);
+    const int step = key == Qt::Key_Up ? -1 : 1;
+    const int top = model_.RowOf(run_.SelectedStory());
+    const int bottom = std::max(top, model_.RowOf(run_.selected_last()));
+    const int last = model_.story_count() + 1;
+    if ((event->modifiers() & Qt::ShiftModifier) != 0) {
+      // Shift extends the selection from its anchor: the row the selection started on.
+      if (anchor_row_ < top || anchor_row_ > bottom) anchor_row_ = top;
+      const int moving = anchor_row_ == top ? bottom : top;
+      const int to = std::clamp(moving + step, 1, last);
+      run_.SelectRows(std::min(anchor_row_, to), std::max(anchor_row_, to));
+    } else {
+      const int row = top + step;
+      anchor_row_ = row;
+      if (row >= 1 && row <= last) run_.SelectRows(row, row);
+    }
+    EnsureRowVisible(model_.RowOf(key == Qt::Key_Up ? run_.SelectedStory() : run_.selected_last()));
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     const runorder::GridRequest request = model_.Enter();
     if (request.kind != runorder::GridRequest::Kind::kNone) emit Request(request);

@@ -36,8 +36,13 @@ class RunGrid : public RowScrollArea {
   // The row and column under a point of the viewport; row 0 is the header, -1 beyond.
   std::pair<int, int> CellAt(QPoint point) const;
   QRect CellRect(int row, int column) const;
+  // Columns 0 to 5 as the operator set them (a border of the header row dragged).
+  const std::array<int, 6>& configured_widths() const { return configured_; }
+  int column_width(int column) const { return widths_[static_cast<std::size_t>(column)]; }
 
  signals:
+  // The operator dragged a column border in the header row.
+  void ColumnsResized();
   void Request(const runorder::GridRequest& request);
   void TypedIdChanged(const QString& text);
   void StatusMessage(const QString& text);
@@ -63,6 +68,9 @@ class RunGrid : public RowScrollArea {
 
  private:
   void UpdateColumns();
+  void EnsureRowVisible(int row);
+  // The column (0 to 5) whose right border in the header row is under x, -1 for none.
+  int BorderAt(int x) const;
   void UpdateScrollRange();
   void DragOver(int y);
   QString CellText(const runorder::Cell& cell) const;
@@ -83,6 +91,8 @@ class RunGrid : public RowScrollArea {
   QTimer presenter_time_;
   QTimer scroll_time_;
   int scroll_direction_ = 0;
+  int anchor_row_ = 0;        // where Shift+Up and Shift+Down extend the selection from
+  int resizing_column_ = -1;  // the column whose right border is being dragged
   int last_y_ = 0;
 };
 

@@ -66,8 +66,14 @@ TRunScreen::TRunScreen(runorder::RunOrder& run_order, store::ScriptStore& store,
   AddButton("RunBottomBtn", Key::kRunOrderBottomBtn, 119,
             if_stories([this] { run_.ShowLastStory(); }));
   AddButton("RunAirBtn", Key::kRunOrderAirBtn, 120, if_stories([this] { run_.ShowAirStory(); }));
-  AddButton("RunEndBtn", Key::kRunOrderEndBtn, 121,
-            if_stories([this] { run_.InsertAfterAir({}); }));
+  AddButton("RunEndBtn", Key::kRunOrderEndBtn, 121, if_stories([this] {
+              // The identifier typed into the grid, then the end panel and the typed text
+              // are cleared together.
+              const std::string typed = model_.typed_id();
+              run_.InsertAfterAir(typed);
+              model_.ClearTypedId();
+              emit TypedIdChanged({});
+            }));
   AddButton("RunInsertBtn", Key::kRunOrderInsertBtn, 131,
             if_stories([this] { Open(insert_dlg_); }));
   AddButton("RunBlockMoveBtn", Key::kRunOrderBlockMoveBtn, 166, if_stories([this] {
@@ -178,6 +184,7 @@ QString TRunScreen::Message(int n) const {
 void TRunScreen::Refresh() {
   grid_->Refresh();
   timing_screen_->RequestRedraw();
+  emit RunOrderRefreshed();
   if (run_.SelectedStory() != last_selected_) {
     last_selected_ = run_.SelectedStory();
     if (insert_dlg_ != nullptr && insert_dlg_->isVisible()) insert_dlg_->FollowSelection();
@@ -192,6 +199,27 @@ void TRunScreen::StoryEdited(store::e_object* line) {
   model_.StoryEdited(*line);
   grid_->viewport()->update();
   timing_screen_->RequestRedraw();
+  timing_screen_->RecalculateRunTime();
+}
+
+void TRunScreen::TimingChanged() {
+  model_.Refresh();
+  grid_->viewport()->update();
+  timing_screen_->RequestRedraw();
+  timing_screen_->RecalculateRunTime();
+}
+
+void TRunScreen::PromptReached(store::e_object* line, bool scrolled) {
+  timing_screen_->PromptReached(line, scrolled);
+}
+
+void TRunScreen::EntryRemoved(const store::r_object& entry) {
+  model_.EntryRemoved(entry);
+  if (last_selected_ == &entry) last_selected_ = nullptr;
+}
+
+void TRunScreen::ReferencesMoved(const store::r_object& from, store::r_object& to) {
+  model_.ReferencesMoved(from, to);
 }
 
 void TRunScreen::OpenStoryFontDialog() {
@@ -237,18 +265,19 @@ void TRunScreen::SettingsChanged() {
 }
 
 void TRunScreen::ScrollRowToTop(int row) {
+  grid_->Refresh();
   grid_->SetTopRow(row);
+  if (timing_screen_->isVisible()) timing_screen_->ShowStory(model_.EntryAt(row));
 }
 
-void TRunScreen::AirStoryChanged() {
+void TRunScreen::AirStoryChanged(store::r_object* entry) {
   const runorder::RunOrderOptions& o = run_.options();
-  const runorder::RunOrder::AirFind air = run_.FindAirStory();
-  const int row = model_.RowOf(air.entry);
   Refresh();
+  const int row = model_.RowOf(entry);
   if (o.run_order_prompt_track && row > 0) {
     grid_->SetTopRow(std::max(1, row - o.run_order_track_offset));
   }
-  timing_screen_->SetOnAirStory(air.entry);
+  if (entry != nullptr) timing_screen_->SetOnAirStory(entry);
 }
 
 void TRunScreen::HandleRequest(const runorder::GridRequest& request) {

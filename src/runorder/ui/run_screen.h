@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "runorder/run_grid_model.h"
+#include "runorder/run_order_windows.h"
 
 namespace telvane::store {
 class ScriptStore;
@@ -22,7 +23,7 @@ class TChangeStoryFontDlg;
 class TDisplayRtScreen;
 class TInsertDlg;
 
-class TRunScreen : public QWidget {
+class TRunScreen : public QWidget, public runorder::RunOrderWindows {
   Q_OBJECT
 
  public:
@@ -42,13 +43,24 @@ class TRunScreen : public QWidget {
   void SettingsChanged();
   // The Run Order menu's Configuration item: the buttons' visibility, chosen in a dialogue.
   void OpenConfiguration();
-  // Row (1-based) becomes the grid's top row.
-  void ScrollRowToTop(int row);
+  // RunOrderWindows
+  void RunOrderChanged() override { Refresh(); }
+  void TimingChanged() override;
+  void SelectionChanged() override { Refresh(); }
+  // Row (1-based) becomes the grid's top row; the Program Timing window shows its story.
+  void ScrollRowToTop(int row) override;
+  void EntryRemoved(const store::r_object& entry) override;
+  void ReferencesMoved(const store::r_object& from, store::r_object& to) override;
   // With "Run Order Prompt Track" the grid follows the AIR story.
-  void AirStoryChanged();
-  // The editor changed the text of line: its story's time and the accumulated times after
-  // it are counted again, and the programme timing window follows.
+  void AirStoryChanged(store::r_object* entry) override;
+
+  // The editor changed the text of line (typing, a paste, a deletion inside a story): its
+  // story's time, the accumulated times after it, the Program Timing rows and the run time
+  // panels follow. This is the shell's one entry point for "this story's text changed".
   void StoryEdited(store::e_object* line);
+  // The prompt moved on to line (scrolled: forward, not a start or a jump): inserts passed
+  // count down, the run time follows.
+  void PromptReached(store::e_object* line, bool scrolled);
   // The Change Story Font dialogue (a double-click on a font cell, or the menu).
   void OpenStoryFontDialog();
   // What a dropped file does, and (when not null) who takes a "Quillbox" record's text
@@ -65,6 +77,8 @@ class TRunScreen : public QWidget {
   runorder::RunGridModel& model() { return model_; }
 
  signals:
+  // The grid read the run order again (after any change of it).
+  void RunOrderRefreshed();
   // The editor shows the story (double-click, Enter).
   void ShowInEditor(store::r_object* entry);
   // The prompt starts (or restarts) at the story: a double-click on its status.
