@@ -16,6 +16,7 @@
 
 #include "app/application.h"
 #include "app/ui/main_form.h"
+#include "app/ui/prompt_windows.h"
 #include "editor/ui/edit_screen.h"
 #include "platform/qt/qt_host.h"
 #include "prompt/ui/prompt_output.h"
@@ -160,7 +161,7 @@ class MainMenuTest : public ::testing::Test {
     edit = new TEditScreen(app->store(), app->settings());
     form->AddChild(edit, {600, 300}, {0, 310});
     form->SetEditScreen(edit);
-    app->prompt_windows().prompting_changed = [this](bool on) { form->SetPrompting(on); };
+    windows = std::make_unique<TPromptWindows>(*app, *form, preview, run, [this] { return edit; });
     app->StartStartupTimer();
     form->resize(1000, 700);
     form->show();
@@ -186,6 +187,7 @@ class MainMenuTest : public ::testing::Test {
   std::unique_ptr<TMainForm> form;
   TRunScreen* run = nullptr;
   TEditScreen* edit = nullptr;
+  std::unique_ptr<TPromptWindows> windows;
 };
 
 TEST_F(MainMenuTest, EveryItemHasItsCaptionKeysAndPlace) {
