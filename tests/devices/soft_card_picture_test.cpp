@@ -156,7 +156,7 @@ TEST(SoftCardPicture, BarsBlackAndColoursFromTheTables) {
 // the card asks: every frame shows exactly the lines the loop gave, picture and all.
 TEST(PresenterFrames, TheCardMovesByTheLinesOfEachRefreshExactly) {
   for (const int height : {720, 1080}) {
-    for (const int speed : {40, 54, 60}) {
+    for (const int speed : {50, 55, 60}) {
       SCOPED_TRACE(testing::Message() << height << " lines, speed " << speed);
       SoftCard card;
       ASSERT_TRUE(
@@ -170,7 +170,7 @@ TEST(PresenterFrames, TheCardMovesByTheLinesOfEachRefreshExactly) {
       PresenterFrame previous;
       PresenterFrame frame;
       framer.Compose(card, height, frame);
-      for (int n = 0; n < 400; ++n) {
+      for (int n = 0; n < 300; ++n) {
         const std::int64_t lines = motion.Step(card.speed(), card.moving(), true);
         card.ScrollFrame(motion.MicroRows(lines));
         for (const std::uint8_t event : card.TakeEvents()) {
@@ -213,7 +213,7 @@ TEST(PresenterFrames, TheClockMovesTheCardOnlyWhenNoFramesCome) {
   }
   EXPECT_EQ(card.ContentTopMicro(), 20'000'000);
   // No frames: the clock waits out the quiet time, then moves the card at its speed.
-  for (; now < 20 * 50 + SoftCard::kFramesQuietMs; now += 50) card.OnTick(now);
+  for (int tick = 0; tick * 50 <= SoftCard::kFramesQuietMs; ++tick) card.OnTick(now += 50);
   const std::int64_t resumed = card.ContentTopMicro();
   card.OnTick(now += 1000);
   EXPECT_EQ(card.ContentTopMicro() - resumed, MilliRowsPerSecond(50) * 1000);

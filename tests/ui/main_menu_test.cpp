@@ -358,6 +358,7 @@ TEST_F(MainMenuTest, StatusBarLayoutAtBothResolutions) {
     EXPECT_EQ(form->findChild<QToolButton*>(QStringLiteral("OpenBtn"))->width(),
               ppi == 120 ? 30 : 24);
     EXPECT_FALSE(form->findChild<QWidget*>(QStringLiteral("MasterSlavePanel"))->isVisible());
+    windows.reset();
     form.reset();
     app.reset();
   }
