@@ -36,20 +36,15 @@ void Feed(benchmark::State& state, int rows) {
   const telvane::prompt::PromptRenderer renderer(store, fonts, options);
   const telvane::prompt::CardColourMap map = telvane::prompt::BuildCardColourMap();
   telvane::prompt::LineRaster raster;
-  std::vector<std::uint8_t> pixels;
   std::vector<std::uint32_t> words;
   PromptPosition feed{store.first_line(), telvane::store::Segment::kA, 0};
   for (auto _ : state) {
     if (feed.line == store.edit_tail() || telvane::store::IsTailMargin(*feed.line)) {
       feed = {store.first_line(), telvane::store::Segment::kA, 0};
     }
-    pixels.clear();
     words.clear();
-    telvane::prompt::FeedRows(renderer, raster, feed, rows, pixels);
-    for (int r = 0; r < rows; ++r) {
-      telvane::prompt::EncodeRow(std::span(pixels).subspan(static_cast<std::size_t>(r) * 668, 668),
-                                 map, words);
-    }
+    // The engine's own path: the rows it sends for a page or a fill.
+    telvane::prompt::FeedCardRows(renderer, raster, map, feed, rows, nullptr, words);
     benchmark::DoNotOptimize(words.data());
   }
   state.counters["words"] = static_cast<double>(words.size());

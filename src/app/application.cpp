@@ -122,12 +122,13 @@ void Application::OpenPromptDevices() {
       [this] { return engine_ && engine_->prompting(); }, [] { return devices::BandRect{}; }));
   prompt_card_.SetColourTableSource(devices::MakeColourTableSource(settings_));
   prompt_output_ =
-      std::make_unique<devices::PromptOutput>(prompt_card_, settings_, host_, prompt_link_);
+      std::make_unique<devices::PromptOutput>(prompt_card_, settings_, host_, prompt_link_,
+                                              devices::NoCardDrivers());
   // A display that went away takes no more words: the prompt stops at once.
   prompt_output_->SetLinkHandlers([this](const std::string&) { engine_->CardLost(); },
                                   [this] { engine_->ShowIdlePage(); });
   if (prompt_output_->Open()) engine_->ShowIdlePage();
-  prompt_link_.windows().output_opened(prompt_output_->soft_card());
+  if (PromptWindows* windows = prompt_link_.windows()) windows->OutputOpened(prompt_output_->soft_card());
 }
 
 devices::AdjustmentOutcome Application::AdjustPicture(devices::PictureAdjustment adjustment) {

@@ -75,7 +75,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   }
   bool remote_polling() const { return remote_polling_; }
   void SetAvidTransfer(bool on) { avid_transfer_ = on; }
-  ShellView* view() { return view_; }
+  ShellView* view() const { return view_; }
   RunOrderLink& run_order_link() { return run_order_link_; }
   BusyFlags& busy() { return busy_; }
 
@@ -121,7 +121,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   prompt::ScrollEngine& engine() { return *engine_; }
   devices::PromptCard& prompt_card() { return prompt_card_; }
   devices::PromptOutput* prompt_output() { return prompt_output_.get(); }
-  PromptWindows& prompt_windows() { return prompt_link_.windows(); }
+  void SetPromptWindows(PromptWindows* windows) { prompt_link_.SetWindows(windows); }
   editor::PromptEditHooks& editor_prompt_hooks() { return *editor_prompt_hooks_; }
   prompt::RemotePrompting* remote_prompting() { return remote_prompting_.get(); }
   // The prompt button, "Prompt &On" and F9: starts prompting, or stops it while prompting.

@@ -85,7 +85,7 @@ void Application::ShutDownLinks() {
   // here in this order once they exist. The windows that draw the in-process card let go of
   // it before it is freed: their frame timers would otherwise read freed memory.
   if (prompt_output_) {
-    prompt_link_.windows().output_opened(nullptr);
+    if (PromptWindows* windows = prompt_link_.windows()) windows->OutputOpened(nullptr);
     prompt_output_->Close();
   }
   if (remote_prompting_) {

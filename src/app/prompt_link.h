@@ -3,7 +3,6 @@
 // The shell's side of the prompt: what the scroll engine and the prompt output tell the
 // operator reaches the status line, the boxes and the windows that show the prompt.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,35 +15,56 @@ namespace telvane::app {
 
 class Application;
 
-// What the windows do when the prompt changes; each defaults to nothing.
-struct PromptWindows {
-  std::function<void(bool prompting)> prompting_changed = [](bool) {};
-  std::function<void()> preview_changed = [] {};
-  std::function<void()> preview_black = [] {};
-  std::function<void(const store::e_object*, bool prompting)> prompt_line = [](auto, bool) {};
-  std::function<void(store::e_object*)> show_line = [](store::e_object*) {};
-  std::function<void(bool blanked)> blank_changed = [](bool) {};
+// What the windows do when the prompt changes. The program serves every call.
+class PromptWindows {
+ public:
+  virtual ~PromptWindows() = default;
+  virtual void PromptingChanged(bool prompting) = 0;
+  virtual void PreviewChanged() = 0;
+  virtual void PreviewBlack() = 0;
+  virtual void PromptLine(const store::e_object* line, bool prompting) = 0;
+  virtual void ShowLine(store::e_object* line) = 0;
+  virtual void BlankChanged(bool blanked) = 0;
+  // A story jump: the run order shows the current story anew.
+  virtual void CurrentStoryChanged() = 0;
   // The prompt output opened; the soft card when it runs in this program, else null.
-  std::function<void(devices::SoftCard*)> output_opened = [](devices::SoftCard*) {};
+  virtual void OutputOpened(devices::SoftCard* card) = 0;
 };
 
 class PromptLink : public prompt::ScrollEngineView, public devices::OutputReporter {
  public:
   explicit PromptLink(Application& app) : app_(app) {}
-  PromptWindows& windows() { return windows_; }
+  // The windows, once the program has made them; a program without windows (the tests of
+  // the core of the shell) leaves them unset and nothing is shown.
+  void SetWindows(PromptWindows* windows) { windows_ = windows; }
+  PromptWindows* windows() const { return windows_; }
 
   // ScrollEngineView
-  void PromptingChanged(bool prompting) override { windows_.prompting_changed(prompting); }
-  void PreviewChanged() override { windows_.preview_changed(); }
-  void PreviewBlack() override { windows_.preview_black(); }
-  void PromptLineChanged(const store::e_object* line, bool prompting) override {
-    windows_.prompt_line(line, prompting);
+  void PromptingChanged(bool prompting) override {
+    if (windows_ != nullptr) windows_->PromptingChanged(prompting);
   }
-  void ShowLineInEditor(store::e_object* line) override { windows_.show_line(line); }
-  void BlankChanged(bool blanked) override { windows_.blank_changed(blanked); }
+  void PreviewChanged() override {
+    if (windows_ != nullptr) windows_->PreviewChanged();
+  }
+  void PreviewBlack() override {
+    if (windows_ != nullptr) windows_->PreviewBlack();
+  }
+  void PromptLineChanged(const store::e_object* line, bool prompting) override {
+    if (windows_ != nullptr) windows_->PromptLine(line, prompting);
+  }
+  void ShowLineInEditor(store::e_object* line) override {
+    if (windows_ != nullptr) windows_->ShowLine(line);
+  }
+  void BlankChanged(bool blanked) override {
+    if (windows_ != nullptr) windows_->BlankChanged(blanked);
+  }
   void StatusMessage(std::string_view text) override;
   void Information(std::string_view text) override;
   std::string MessageText(int number) const override;
+  void CloseMainWindow() override;
+  void FunctionButton(int function) override;
+  void HeldOperation(prompt::HeldOp op) override;
+  void TimingLineReached(const store::e_object& line) override;
 
   // OutputReporter
   void ShowStatus(const std::string& text) override { StatusMessage(text); }
@@ -52,7 +72,7 @@ class PromptLink : public prompt::ScrollEngineView, public devices::OutputReport
 
  private:
   Application& app_;
-  PromptWindows windows_;
+  PromptWindows* windows_ = nullptr;
 };
 
 // The editor's edits while prompting: the feed is remembered before an edit the card shows

@@ -60,6 +60,8 @@ bool PromptCard::WaitForEvent(char code, int timeout_ms) {
   const auto poll = [&] {
     ReadEvents();
     taken = queue_.TakeFirst(code).has_value();
+    // A wait for 11 is answered by 8 as well.
+    if (!taken && code == 11) taken = queue_.TakeFirst(8).has_value();
     return taken;
   };
   if (poll()) return true;

@@ -34,6 +34,12 @@ class InProcessSoftCard : public CardTransport {
 
 }  // namespace
 
+HardwareOutputs NoCardDrivers() {
+  return {.open_pci = [] { return std::unique_ptr<CardTransport>(); },
+          .open_usb = [] { return std::unique_ptr<CardTransport>(); },
+          .reset_pci = [](PromptCard&) { return false; }};
+}
+
 PromptOutput::PromptOutput(PromptCard& card, const config::Settings& settings, platform::Host& host,
                            OutputReporter& reporter, HardwareOutputs hardware)
     : card_(card),

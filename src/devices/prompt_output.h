@@ -26,18 +26,16 @@ class OutputReporter {
   virtual void ShowMessage(int catalogue_number, platform::BoxKind kind) = 0;
 };
 
-// The hardware outputs. This platform has no driver for either, so by default neither is
-// found; the reset of the PCI card is reached through the same seam.
+// The hardware outputs: how the PCI card and the USB prompter are opened, and the PCI card's
+// reset (reset line to 0x9000000, 20 ms, reset line to 0, then '>' within 500 ms).
 struct HardwareOutputs {
-  std::function<std::unique_ptr<CardTransport>()> open_pci = [] {
-    return std::unique_ptr<CardTransport>();
-  };
-  std::function<std::unique_ptr<CardTransport>()> open_usb = [] {
-    return std::unique_ptr<CardTransport>();
-  };
-  // Reset line to 0x9000000, 20 ms, reset line to 0, then '>' within 500 ms.
-  std::function<bool(PromptCard&)> reset_pci = [](PromptCard&) { return false; };
+  std::function<std::unique_ptr<CardTransport>()> open_pci;
+  std::function<std::unique_ptr<CardTransport>()> open_usb;
+  std::function<bool(PromptCard&)> reset_pci;
 };
+
+// This platform has no driver for either device: neither is found, and a reset fails.
+HardwareOutputs NoCardDrivers();
 
 // "Output" of "Presenter Display".
 enum class SubstituteOutput { kSoftCard = 0, kNetworkCard = 1 };
@@ -45,7 +43,7 @@ enum class SubstituteOutput { kSoftCard = 0, kNetworkCard = 1 };
 class PromptOutput {
  public:
   PromptOutput(PromptCard& card, const config::Settings& settings, platform::Host& host,
-               OutputReporter& reporter, HardwareOutputs hardware = {});
+               OutputReporter& reporter, HardwareOutputs hardware);
   ~PromptOutput();
   PromptOutput(const PromptOutput&) = delete;
   PromptOutput& operator=(const PromptOutput&) = delete;

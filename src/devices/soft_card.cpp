@@ -288,6 +288,9 @@ void SoftCard::FinishRows() {
       ++counters_.pages;
       // The engine waits for this before it releases the card into the new page.
       Emit({CardEvent::kAck});
+      // The hand controller's speed as the page starts, so that the presenter's first change
+      // of it reads as a change and takes control.
+      Emit({CardEvent::kSpeed, static_cast<std::uint8_t>(speed_)});
       break;
     case CardCommand::kRefreshPage:
       rows_.assign(staged_.begin(), staged_.end());
@@ -410,9 +413,15 @@ void SoftCard::OnTick(std::int64_t now_ms) {
 void SoftCard::OnTickMicroseconds(std::int64_t now_us) {
   const std::int64_t elapsed = last_tick_ ? std::max<std::int64_t>(0, now_us - *last_tick_) : 0;
   last_tick_ = now_us;
+  if (framed_) {
+    quiet_us_ = frames_since_tick_ > 0 ? 0 : quiet_us_ + elapsed;
+    frames_since_tick_ = 0;
+    if (quiet_us_ < kFramesQuietMs * 1000) return;
+    framed_ = false;
+  }
   // The field stands still while held, paused at a slug line or blanked: nobody reads a black
   // screen, and the text should be where it was when the picture comes back.
-  if (held_ || slug_paused_ || blanked() || rows_.empty()) return;
+  if (!moving()) return;
   const std::int64_t rate = MilliRowsPerSecond(speed_);
   if (rate == 0) return;
 
@@ -421,7 +430,17 @@ void SoftCard::OnTickMicroseconds(std::int64_t now_us) {
   const std::int64_t nano = rate * elapsed + nano_remainder_;
   const std::int64_t step = nano / 1000;
   nano_remainder_ = nano - step * 1000;
-  const std::int64_t wanted = top_micro_ + step;
+  Travel(step);
+}
+
+void SoftCard::ScrollFrame(std::int64_t micro_rows) {
+  framed_ = true;
+  ++frames_since_tick_;
+  if (moving() && micro_rows != 0) Travel(micro_rows);
+}
+
+void SoftCard::Travel(std::int64_t micro_rows) {
+  const std::int64_t wanted = top_micro_ + micro_rows;
   const std::int64_t limit = MaxTopMicro();
   const bool full_page = rows_held() == card_data::kPageRows;
   if ((wanted > limit || wanted < 0) && full_page && !stalled_) {
@@ -432,9 +451,9 @@ void SoftCard::OnTickMicroseconds(std::int64_t now_us) {
 
   if (!full_page) return;
   const std::int64_t top_row = top_micro_ / kMicro;
-  if (rate > 0 && top_row >= card_data::kPageRows - VisibleRows() - kAskMargin) {
+  if (micro_rows > 0 && top_row >= card_data::kPageRows - VisibleRows() - kAskMargin) {
     RequestRows(Direction::kForward);
-  } else if (rate < 0 && top_row < kAskMargin) {
+  } else if (micro_rows < 0 && top_row < kAskMargin) {
     RequestRows(Direction::kBackward);
   }
 }

@@ -74,8 +74,16 @@ class SoftCard {
 
   // Scrolls to now_ms and asks for rows as the field nears an end of what it holds.
   void OnTick(std::int64_t now_ms);
-  // The same in microseconds, for a display that steps by a frame period.
+  // The same in microseconds.
   void OnTickMicroseconds(std::int64_t now_us);
+  // A display that shows every refresh moves the card itself, by the screen lines of each
+  // refresh given as millionths of a row; the clock then only keeps time, until no frame has
+  // come for kFramesQuietMs (the display closed or hidden), when it moves the card again.
+  void ScrollFrame(std::int64_t micro_rows);
+  static constexpr std::int64_t kFramesQuietMs = 250;
+  // Whether the field would move at a speed other than stop: not held, paused at a slug line
+  // or blanked, and holding rows.
+  bool moving() const { return !(held_ || slug_paused_ || blanked() || rows_.empty()); }
 
   // Hand controller: the card runs at the reported speed at once and reports it with 'U'.
   void HandSpeed(int speed);
@@ -136,6 +144,7 @@ class SoftCard {
   void ApplySpeedArgument(std::uint16_t argument);
   void Emit(CardEvent event);
   void RequestRows(Direction direction);
+  void Travel(std::int64_t micro_rows);
   std::int64_t MaxTopMicro() const;
   void ComposeBand(int picture_row, std::span<std::uint8_t> out) const;
   void ComposeCue(int picture_row, std::span<std::uint8_t> out) const;
@@ -177,6 +186,9 @@ class SoftCard {
   std::optional<Direction> request_;  // rows asked for and not yet arrived
   Direction direction_ = Direction::kForward;
   std::optional<std::int64_t> last_tick_;
+  bool framed_ = false;              // a display moves the card
+  std::int64_t frames_since_tick_ = 0;
+  std::int64_t quiet_us_ = 0;        // clock time since the last frame
 };
 
 }  // namespace telvane::devices

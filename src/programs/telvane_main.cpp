@@ -14,12 +14,12 @@
 #include "app/single_instance.h"
 #include "app/status_messages.h"
 #include "app/ui/main_form.h"
+#include "app/ui/prompt_windows.h"
 #include "app/ui/run_order_shell.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/window_places.h"
 #include "app/window_layout.h"
 #include "devices/ui/ibm.h"
-#include "devices/ui/presenter_display.h"
 #include "editor/slug_dialog.h"
 #include "editor/ui/edit_screen.h"
 #include "formats/ui/file_io.h"
@@ -191,40 +191,8 @@ int main(int argc, char** argv) {
                    [&edit_screen](QKeyEvent* event) {
                      if (edit_screen) QCoreApplication::sendEvent(edit_screen, event);
                    });
-  telvane::app::PromptWindows& prompt_windows = app.prompt_windows();
-  prompt_windows.prompting_changed = [&main_form, preview](bool prompting) {
-    main_form.SetPrompting(prompting);
-    preview->SetBlack(false);
-  };
-  prompt_windows.preview_changed = [preview, run_order_shell] {
-    preview->SetBlack(false);
-    run_order_shell->PreviewMoved();
-  };
-  prompt_windows.preview_black = [preview] { preview->SetBlack(true); };
-  prompt_windows.prompt_line = [&edit_screen](const telvane::store::e_object* line,
-                                              bool prompting) {
-    if (edit_screen) edit_screen->SetPromptLine(line, prompting);
-  };
-  prompt_windows.blank_changed = [&main_form](bool blanked) { main_form.SetBlanked(blanked); };
-  prompt_windows.show_line = [&app, &edit_screen](telvane::store::e_object* line) {
-    app.store().top_line() = line;
-    if (edit_screen) edit_screen->Redraw();
-  };
-  // The soft card in this program gets a window of its own: what the presenter would see.
-  std::unique_ptr<telvane::ui::TPresenterDisplay> presenter_view;
-  prompt_windows.output_opened = [&](telvane::devices::SoftCard* card) {
-    presenter_view.reset();
-    if (card == nullptr) return;
-    telvane::ui::TPresenterDisplay::Options options;
-    options.clock_us = [&host] { return host.host().clock.Now() * 1000; };
-    presenter_view = std::make_unique<telvane::ui::TPresenterDisplay>(*card, nullptr, options);
-    presenter_view->setWindowTitle(QStringLiteral("Presenter View"));
-    presenter_view->setCursor(Qt::ArrowCursor);
-    presenter_view->setAttribute(Qt::WA_QuitOnClose, false);
-    presenter_view->resize(384, 288);
-    presenter_view->move(main_form.frameGeometry().right() + 8, main_form.frameGeometry().top());
-    presenter_view->show();
-  };
+  telvane::ui::TPromptWindows prompt_windows(app, main_form, preview, run_screen, run_order_shell,
+                                             [&edit_screen] { return edit_screen.data(); });
   main_form.show();
   // The editor's last acts of creation reopen the auxiliary windows left open and start the
   // start-up states.

@@ -84,31 +84,11 @@ void ScrollEngine::RunHooks(const PromptPosition& position, bool caption_fill) {
 bool ScrollEngine::SendRows(int rows, bool hooks, bool caption_fill) {
   PromptPosition position = feed();
   words_.clear();
-  int height = renderer_.RenderSegment(position, raster_);
-  if (hooks) RunHooks(position, caption_fill);
-  int left = rows;
-  while (left > 0) {
-    const int from = position.row();
-    const int take = std::min(left, height - from);
-    for (int row = from; row < from + take; ++row) {
-      EncodeRow(std::span<const std::uint8_t>(raster_.Row(row), LineRaster::kWidth), colour_map_,
-                words_);
-    }
-    left -= take;
-    if (from + take < height) {
-      position.offset = (from + take) * kRowBytes;
-      continue;
-    }
-    if (!StepForward(store_, position, renderer_.options())) {
-      // The end of the script: its last segment repeats.
-      position.offset = 0;
-      continue;
-    }
-    if (left > 0) {
-      height = renderer_.RenderSegment(position, raster_);
-      if (hooks) RunHooks(position, caption_fill);
-    }
-  }
+  FeedCardRows(renderer_, raster_, colour_map_, position, rows,
+               [&](const PromptPosition& reached) {
+                 if (hooks) RunHooks(reached, caption_fill);
+               },
+               words_);
   Set(feed_, position);
   return card_.SendData(words_);
 }

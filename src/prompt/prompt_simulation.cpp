@@ -92,6 +92,10 @@ void PromptSimulation::Information(std::string_view text) {
   messages_.emplace_back(text);
 }
 
+void PromptSimulation::FunctionButton(int function) {
+  messages_.push_back("function " + std::to_string(function));
+}
+
 std::string PromptSimulation::MessageText(int number) const {
   return "message " + std::to_string(number);
 }

@@ -100,10 +100,21 @@ class PromptSimulation : private runorder::HeadlessRunOrderObserver,
 
   // RunOrderObserver
   void AirStoryChanged(store::r_object* entry, bool story_changed) override;
-  // ScrollEngineView
+  // ScrollEngineView: a run without windows keeps what the operator would read and leaves
+  // the rest, which only windows show.
+  void PromptingChanged(bool /*prompting*/) override {}
+  void PreviewChanged() override {}
+  void PreviewBlack() override {}
+  void PromptLineChanged(const store::e_object* /*line*/, bool /*prompting*/) override {}
+  void ShowLineInEditor(store::e_object* /*line*/) override {}
+  void BlankChanged(bool /*blanked*/) override {}
   void StatusMessage(std::string_view text) override;
   void Information(std::string_view text) override;
   std::string MessageText(int number) const override;
+  void CloseMainWindow() override {}
+  void FunctionButton(int function) override;
+  void HeldOperation(HeldOp /*op*/) override {}
+  void TimingLineReached(const store::e_object& /*line*/) override {}
 
   store::ScriptStore& store_;
   platform::SteppedClock clock_;

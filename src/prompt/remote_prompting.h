@@ -42,6 +42,8 @@ class RemotePrompting : public LineHooks {
   // LineHooks
   void PageStarted() override { Broadcast("&&4"); }
   void SegmentFed(const PromptPosition& position, bool caption_fill) override;
+  // The clients hear of a start with the first page ("&&4").
+  void PromptStarted() override {}
   void PromptStopped() override { Broadcast("&&3"); }
 
  private:

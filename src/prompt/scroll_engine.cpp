@@ -19,6 +19,7 @@ namespace {
 constexpr int kNoPromptOutput = 1;
 constexpr int kNotFound = 19;
 constexpr int kStartNotPrompted = 141;
+constexpr int kPromptingStarted = 186;
 constexpr int kStoryNotFound = 180;
 constexpr int kPciTimeout = 27;
 constexpr int kCardTimeout = 204;
@@ -242,6 +243,7 @@ void ScrollEngine::HandleEvent(const CardEvent& event) {
         if (panel_ != nullptr) panel_->PauseChanged(paused_);
       } else if (options_.function_button != function_button::kNone) {
         view_.FunctionButton(options_.function_button);
+        if (options_.function_button == function_button::kTimer && !prompting_) SendIdlePage();
       }
       break;
     case CardEvent::kAck:
@@ -271,7 +273,12 @@ void ScrollEngine::HandleEvent(const CardEvent& event) {
       const int reported = event.value;
       if (panel_ != nullptr && panel_->open()) panel_->HandSpeedReported(reported);
       if (reported < kSpeedMin || reported > kSpeedMax) break;
-      if (reported != last_hand_speed_) {
+      // The first report after a start only tells where the controller stands while the
+      // panel has the speed; a change from it is the presenter taking over.
+      const bool panel_speed = panel_ != nullptr && panel_->open() && panel_->has_control();
+      if (last_hand_speed_ == -1 && panel_speed) {
+        last_hand_speed_ = reported;
+      } else if (reported != last_hand_speed_) {
         last_hand_speed_ = reported;
         speed_ = reported;
       }
@@ -700,8 +707,10 @@ void ScrollEngine::MoveCue(bool up) {
 
 void ScrollEngine::DoStoryJump(char code) {
   if (!prompting_) {
-    if (!busy_ && !prompt_busy_timer_->IsActive() && !hold_off_timer_->IsActive()) {
+    if (!busy_ && !prompt_busy_timer_->IsActive() && !hold_off_timer_->IsActive() &&
+        !start_requested_) {
       RequestStart(StartKind::kTop);
+      if (start_requested_) view_.StatusMessage(Message(kPromptingStarted));
     }
     return;
   }

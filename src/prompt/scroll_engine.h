@@ -98,33 +98,33 @@ enum class HeldOp : int {
   kMainRefreshOther = 19,
 };
 
-// What the engine tells the windows and the shell. Every call defaults to nothing.
+// What the engine tells the windows and the shell. The program serves every call.
 class ScrollEngineView {
  public:
   virtual ~ScrollEngineView() = default;
   // The prompt button, "Prompt &On"/"Prompt O&ff", restart and blank items follow.
-  virtual void PromptingChanged(bool /*prompting*/) {}
+  virtual void PromptingChanged(bool prompting) = 0;
   // The preview redraws from preview_top(), or shows black.
-  virtual void PreviewChanged() {}
-  virtual void PreviewBlack() {}
+  virtual void PreviewChanged() = 0;
+  virtual void PreviewBlack() = 0;
   // The editor's prompt-line marker: beside line, red while prompting.
-  virtual void PromptLineChanged(const store::e_object* /*line*/, bool /*prompting*/) {}
+  virtual void PromptLineChanged(const store::e_object* line, bool prompting) = 0;
   // The editor moves to line ("Prompt Track Active", the end of prompting).
-  virtual void ShowLineInEditor(store::e_object* /*line*/) {}
-  virtual void BlankChanged(bool /*blanked*/) {}
-  virtual void StatusMessage(std::string_view /*text*/) {}
-  virtual void Information(std::string_view /*text*/) {}
-  virtual std::string MessageText(int /*number*/) const { return {}; }
+  virtual void ShowLineInEditor(store::e_object* line) = 0;
+  virtual void BlankChanged(bool blanked) = 0;
+  virtual void StatusMessage(std::string_view text) = 0;
+  virtual void Information(std::string_view text) = 0;
+  virtual std::string MessageText(int number) const = 0;
   // The prompt stopped because the program is closing.
-  virtual void CloseMainWindow() {}
+  virtual void CloseMainWindow() = 0;
   // The function button of a hand controller for a function the engine does not carry out
   // itself (captions, snapshot, bookmark, inverse video, the ten-second timer).
-  virtual void FunctionButton(int /*function*/) {}
+  virtual void FunctionButton(int function) = 0;
   // Operations whose work belongs to other windows (message pages, refreshes, cue
   // adjustments, the Avid queue).
-  virtual void HeldOperation(HeldOp /*op*/) {}
+  virtual void HeldOperation(HeldOp op) = 0;
   // The background timer starts with a timing line's duration.
-  virtual void TimingLineReached(const store::e_object& /*line*/) {}
+  virtual void TimingLineReached(const store::e_object& line) = 0;
 };
 
 // Hooks on the moment a line is fed to the card going forward (remote prompting clients,
@@ -133,11 +133,11 @@ class LineHooks {
  public:
   virtual ~LineHooks() = default;
   // A new page starts (a start of prompting or a story jump).
-  virtual void PageStarted() {}
+  virtual void PageStarted() = 0;
   // The segment at position is about to be sent; caption_fill for forward fills.
-  virtual void SegmentFed(const PromptPosition& /*position*/, bool /*caption_fill*/) {}
-  virtual void PromptStarted() {}
-  virtual void PromptStopped() {}
+  virtual void SegmentFed(const PromptPosition& position, bool caption_fill) = 0;
+  virtual void PromptStarted() = 0;
+  virtual void PromptStopped() = 0;
 };
 
 class ScrollEngine : public SpeedEngine {

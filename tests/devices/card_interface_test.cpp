@@ -147,12 +147,12 @@ TEST(PromptOutput, HardwareIsLookedForThenTheSubstituteOpens) {
     HardwareOutputs hardware;
     std::vector<std::pair<int, BoxKind>> messages;
   };
-  HardwareOutputs pci_without_reset;
+  HardwareOutputs pci_without_reset = NoCardDrivers();
   pci_without_reset.open_pci = [] { return std::make_unique<SilentCard>(CardKind::kPci); };
   const std::vector<Case> cases = {
-      {"neither enabled", false, false, {}, {}},
-      {"PCI card without a driver", true, true, {}, {{950, BoxKind::kError}}},
-      {"USB prompter without a driver", false, true, {}, {{995, BoxKind::kWarning}}},
+      {"neither enabled", false, false, NoCardDrivers(), {}},
+      {"PCI card without a driver", true, true, NoCardDrivers(), {{950, BoxKind::kError}}},
+      {"USB prompter without a driver", false, true, NoCardDrivers(), {{995, BoxKind::kWarning}}},
       {"PCI card that does not reset", true, false, pci_without_reset, {{1238, BoxKind::kWarning}}},
   };
   for (const Case& c : cases) {
@@ -177,7 +177,8 @@ TEST(PromptOutput, NetworkCardFollowsItsDisplayAwayAndBack) {
   Station station;
   station.settings.SetInt(Key::kPresenterDisplayOutput, 1);
   station.settings.SetInt(Key::kPresenterDisplayPort, 5290);
-  PromptOutput output(station.card, station.settings, station.vh.host(), station.reporter);
+  PromptOutput output(station.card, station.settings, station.vh.host(), station.reporter,
+                        NoCardDrivers());
   std::vector<std::string> lost;
   int restored = 0;
   output.SetLinkHandlers([&](const std::string& reason) { lost.push_back(reason); },

@@ -7,15 +7,17 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTcpServer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/settings.h"
 #include "devices/colour_tables.h"
+#include "devices/frame_log.h"
 #include "devices/network_card_transport.h"
 #include "devices/prompt_card.h"
 #include "devices/set_up_block.h"
@@ -74,22 +76,6 @@ class Display {
   QProcess process_;
 };
 
-struct FrameLine {
-  std::int64_t advance;
-  int speed;
-};
-
-std::vector<FrameLine> ReadFrameLog(const std::string& path) {
-  std::vector<FrameLine> lines;
-  std::ifstream in(path);
-  std::int64_t frame = 0;
-  std::int64_t advance = 0;
-  std::int64_t position = 0;
-  int speed = 0;
-  while (in >> frame >> advance >> position >> speed) lines.push_back({advance, speed});
-  return lines;
-}
-
 TEST(PresenterDisplayProcess, ScrollsEvenlyAndTheCardFollowsItAwayAndBack) {
   platform::qt::QtHost qt;
   platform::Host& host = qt.host();
@@ -145,21 +131,24 @@ TEST(PresenterDisplayProcess, ScrollsEvenlyAndTheCardFollowsItAwayAndBack) {
   EXPECT_FALSE(transport->ready());
   EXPECT_FALSE(card.SendCommand(0));
 
-  // Each speed's frames advance evenly, never standing still for want of rows.
-  std::map<int, std::vector<std::int64_t>> by_speed;
-  const std::vector<FrameLine> frames = ReadFrameLog(display->frame_log);
-  for (std::size_t i = 2; i < frames.size(); ++i) {
-    // The frames either side of a change of speed belong to neither.
-    if (frames[i].speed != frames[i - 1].speed || frames[i].speed != frames[i - 2].speed) continue;
-    by_speed[frames[i].speed].push_back(frames[i].advance);
-  }
+  // What a viewer saw, by the wall-clock times at which the frames were presented: each
+  // speed moved the text at its exact rate, frame after frame.
+  std::ifstream in(display->frame_log);
+  const std::vector<FrameLogLine> frames = ReadFrameLog(in);
+  ASSERT_FALSE(frames.empty());
+  // The windowed display is the field's own height.
+  constexpr int kFieldRows = 576;
+  const FrameGeometry geometry{60'000, kFieldRows, kFieldRows};
   for (const int speed : {48, 54, 60}) {
     SCOPED_TRACE(speed);
-    const std::vector<std::int64_t>& advances = by_speed[speed];
-    ASSERT_GT(advances.size(), 10U);
-    const auto [low, high] = std::minmax_element(advances.begin(), advances.end());
-    EXPECT_GT(*low, 0);
-    EXPECT_LE(*high - *low, 1);
+    const auto first = std::find_if(frames.begin(), frames.end(),
+                                    [&](const FrameLogLine& f) { return f.speed == speed; });
+    const auto last = std::find_if(first, frames.end(),
+                                   [&](const FrameLogLine& f) { return f.speed != speed; });
+    const Evenness evenness = MeasureEvenness(std::span(first, last), geometry, 500'000);
+    ASSERT_GT(evenness.refreshes, 20);
+    EXPECT_LT(evenness.speed_error(), 0.03) << evenness.measured_lines_per_refresh << " against "
+                                            << evenness.nominal_lines_per_refresh;
   }
   std::ifstream png(display->screenshot, std::ios::binary);
   std::string signature(8, '\0');

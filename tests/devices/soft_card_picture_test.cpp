@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/colour_tables.h"
+#include "devices/frame_motion.h"
 #include "devices/presenter_frame.h"
 #include "devices/set_up_block.h"
 #include "devices/soft_card.h"
@@ -151,51 +152,71 @@ TEST(SoftCardPicture, BarsBlackAndColoursFromTheTables) {
   }
 }
 
-// A display scrolling the card at a steady frame step, the rows supplied as the card asks.
-TEST(PresenterFrames, SteadySpeedMovesByWholeScreenLinesEvenly) {
-  constexpr int kHeight = 720;
-  constexpr std::int64_t kFrameUs = 16'667;
-  for (const int speed : {48, 54, 60}) {
-    SCOPED_TRACE(speed);
-    SoftCard card;
-    ASSERT_TRUE(card.Receive(Rows(Command(CardCommand::kNewPage, static_cast<std::uint16_t>(speed)),
-                                  0, 896))
-                    .ok());
-    static_cast<void>(card.TakeEvents());
-    int next_tag = 896;
-    PresenterFramer framer;
-    PresenterFrame previous;
-    PresenterFrame frame;
-    std::vector<std::int64_t> advances;
-    std::int64_t now = 0;
-    for (int n = 0; n < 400; ++n) {
-      card.OnTickMicroseconds(now += kFrameUs);
-      for (const std::uint8_t event : card.TakeEvents()) {
-        if (event == CardEvent::kNext) {
-          ASSERT_TRUE(card.Receive(Rows(Command(CardCommand::kRowsBelow), next_tag, 128)).ok());
-          next_tag += 128;
+// A display moving the card by the frame loop's whole lines per refresh, the rows supplied as
+// the card asks: every frame shows exactly the lines the loop gave, picture and all.
+TEST(PresenterFrames, TheCardMovesByTheLinesOfEachRefreshExactly) {
+  for (const int height : {720, 1080}) {
+    for (const int speed : {50, 55, 60}) {
+      SCOPED_TRACE(testing::Message() << height << " lines, speed " << speed);
+      SoftCard card;
+      ASSERT_TRUE(
+          card.Receive(Rows(Command(CardCommand::kNewPage, static_cast<std::uint16_t>(speed)), 0,
+                            896))
+              .ok());
+      static_cast<void>(card.TakeEvents());
+      int next_tag = 896;
+      FrameMotion motion({60'000, height, card.VisibleRows()});
+      PresenterFramer framer;
+      PresenterFrame previous;
+      PresenterFrame frame;
+      framer.Compose(card, height, frame);
+      for (int n = 0; n < 300; ++n) {
+        const std::int64_t lines = motion.Step(card.speed(), card.moving(), true);
+        card.ScrollFrame(motion.MicroRows(lines));
+        for (const std::uint8_t event : card.TakeEvents()) {
+          if (event == CardEvent::kNext) {
+            ASSERT_TRUE(card.Receive(Rows(Command(CardCommand::kRowsBelow), next_tag, 128)).ok());
+            next_tag += 128;
+          }
+        }
+        static_cast<void>(card.TakeEvents());
+        previous = frame;
+        framer.Compose(card, height, frame);
+        ASSERT_EQ(frame.advance, lines) << "frame " << n;
+        // Every screen line shows what the line advance below it showed a frame earlier.
+        for (int y = 200; y + frame.advance < height; y += 41) {
+          const auto line = [](const PresenterFrame& f, std::int64_t at) {
+            return std::vector<std::uint8_t>(f.pixels.begin() + at * f.width,
+                                             f.pixels.begin() + (at + 1) * f.width);
+          };
+          ASSERT_EQ(line(frame, y), line(previous, y + frame.advance))
+              << "frame " << n << " y " << y;
         }
       }
-      static_cast<void>(card.TakeEvents());
-      previous = frame;
-      framer.Compose(card, kHeight, frame);
-      if (n == 0) continue;
-      advances.push_back(frame.advance);
-      // Every screen line shows what the line advance below it showed a frame earlier.
-      for (int y = 200; y + frame.advance < kHeight; y += 41) {
-        const auto line = [](const PresenterFrame& f, std::int64_t at) {
-          return std::vector<std::uint8_t>(f.pixels.begin() + at * f.width,
-                                           f.pixels.begin() + (at + 1) * f.width);
-        };
-        ASSERT_EQ(line(frame, y), line(previous, y + frame.advance)) << "frame " << n << " y " << y;
-      }
+      EXPECT_EQ(card.counters().stalls, 0);
+      EXPECT_GT(next_tag, 896);
     }
-    const auto [low, high] = std::minmax_element(advances.begin(), advances.end());
-    EXPECT_GT(*low, 0);
-    EXPECT_LE(*high - *low, 1);
-    EXPECT_EQ(card.counters().stalls, 0);
-    EXPECT_GT(next_tag, 896);
   }
+}
+
+// While a display shows frames the program's clock does not move the card as well; once the
+// frames stop, the clock takes over.
+TEST(PresenterFrames, TheClockMovesTheCardOnlyWhenNoFramesCome) {
+  SoftCard card;
+  ASSERT_TRUE(card.Receive(Rows(Command(CardCommand::kNewPage, 50), 0, 896)).ok());
+  std::int64_t now = 0;
+  card.OnTick(now);
+  for (int tick = 0; tick < 10; ++tick) {
+    card.ScrollFrame(1'000'000);
+    card.ScrollFrame(1'000'000);
+    card.OnTick(now += 50);
+  }
+  EXPECT_EQ(card.ContentTopMicro(), 20'000'000);
+  // No frames: the clock waits out the quiet time, then moves the card at its speed.
+  for (int tick = 0; tick * 50 <= SoftCard::kFramesQuietMs; ++tick) card.OnTick(now += 50);
+  const std::int64_t resumed = card.ContentTopMicro();
+  card.OnTick(now += 1000);
+  EXPECT_EQ(card.ContentTopMicro() - resumed, MilliRowsPerSecond(50) * 1000);
 }
 
 }  // namespace

@@ -34,6 +34,25 @@ class Reporter : public devices::OutputReporter {
   std::vector<int> messages;
 };
 
+// The engine's view without windows: what the operator would read is kept.
+class View : public ScrollEngineView {
+ public:
+  void PromptingChanged(bool) override {}
+  void PreviewChanged() override {}
+  void PreviewBlack() override {}
+  void PromptLineChanged(const store::e_object*, bool) override {}
+  void ShowLineInEditor(store::e_object*) override {}
+  void BlankChanged(bool) override {}
+  void StatusMessage(std::string_view text) override { statuses.emplace_back(text); }
+  void Information(std::string_view text) override { statuses.emplace_back(text); }
+  std::string MessageText(int number) const override { return std::to_string(number); }
+  void CloseMainWindow() override {}
+  void FunctionButton(int) override {}
+  void HeldOperation(HeldOp) override {}
+  void TimingLineReached(const store::e_object&) override {}
+  std::vector<std::string> statuses;
+};
+
 class Air : public runorder::HeadlessRunOrderObserver {
  public:
   void AirStoryChanged(store::r_object* entry, bool changed) override {
@@ -70,7 +89,7 @@ TEST(EngineOnDisplay, PromptsTheDemoOverTheNetworkCard) {
   const PromptRenderer renderer(script.store(), script.fonts(), options);
   devices::PromptCard card(host.clock, host.loop);
   Reporter reporter;
-  ScrollEngineView view;
+  View view;
   ScrollEngine engine(script.store(), run_order, renderer, card, host.clock, host.timers, view);
   engine.options() = EngineOptionsFrom(settings);
   FixedSpeedPanel panel(60);
@@ -79,7 +98,7 @@ TEST(EngineOnDisplay, PromptsTheDemoOverTheNetworkCard) {
       settings, devices::CueShape{}, [&] { return engine.prompting(); },
       [] { return devices::BandRect{}; }));
   card.SetColourTableSource(devices::MakeColourTableSource(settings));
-  devices::PromptOutput output(card, settings, host, reporter);
+  devices::PromptOutput output(card, settings, host, reporter, devices::NoCardDrivers());
   output.SetLinkHandlers([&](const std::string&) { engine.CardLost(); }, [] {});
 
   // The display takes a moment to listen; the output connects when it does.

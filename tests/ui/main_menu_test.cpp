@@ -17,6 +17,7 @@
 #include "app/application.h"
 #include "app/editor_link.h"
 #include "app/ui/main_form.h"
+#include "app/ui/prompt_windows.h"
 #include "editor/ui/edit_screen.h"
 #include "platform/qt/qt_host.h"
 #include "prompt/ui/prompt_output.h"
@@ -162,7 +163,7 @@ class MainMenuTest : public ::testing::Test {
     edit = new TEditScreen(app->store(), app->settings(), editor_link->links());
     form->AddChild(edit, {600, 300}, {0, 310});
     form->SetEditScreen(edit);
-    app->prompt_windows().prompting_changed = [this](bool on) { form->SetPrompting(on); };
+    windows = std::make_unique<TPromptWindows>(*app, *form, preview, run, [this] { return edit; });
     app->StartStartupTimer();
     form->resize(1000, 700);
     form->show();
@@ -189,6 +190,7 @@ class MainMenuTest : public ::testing::Test {
   std::unique_ptr<TMainForm> form;
   TRunScreen* run = nullptr;
   TEditScreen* edit = nullptr;
+  std::unique_ptr<TPromptWindows> windows;
 };
 
 TEST_F(MainMenuTest, EveryItemHasItsCaptionKeysAndPlace) {
@@ -364,6 +366,7 @@ TEST_F(MainMenuTest, StatusBarLayoutAtBothResolutions) {
     EXPECT_EQ(form->findChild<QToolButton*>(QStringLiteral("OpenBtn"))->width(),
               ppi == 120 ? 30 : 24);
     EXPECT_FALSE(form->findChild<QWidget*>(QStringLiteral("MasterSlavePanel"))->isVisible());
+    windows.reset();
     form.reset();
     app.reset();
   }

@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/ui/main_form.h"
+#include "app/ui/prompt_windows.h"
 #include "devices/ui/presenter_display.h"
 #include "editor/ui/edit_screen.h"
 #include "prompt/ui/prompt_output.h"
@@ -39,46 +40,39 @@ TEST(Shutdown, PromptingThenClosingLeavesNothingDrawingTheFreedCard) {
   std::filesystem::copy_file(TELVANE_SOURCE_DIR "/examples/demo.tvl", dir.File("demo.tvl"));
   testing::VirtualHost vh;
   app::Application app(vh.host(), dir.path(), {dir.File("demo.tvl")}, nullptr);
-  std::unique_ptr<TPresenterDisplay> presenter_view;
   {
     TMainForm form(app);
-    form.AddChild(new TPromptOutput(app.renderer()), {250, 300}, {0, 0});
+    auto* preview = new TPromptOutput(app.renderer());
+    form.AddChild(preview, {250, 300}, {0, 0});
     auto* run = new TRunScreen(app.run_order(), app.store(), app.settings());
     form.AddChild(run, {400, 300}, {260, 0});
     form.SetRunScreen(run);
     auto* edit = new TEditScreen(app.store(), app.settings());
     form.AddChild(edit, {600, 300}, {0, 310});
     form.SetEditScreen(edit);
-    // As the program serves the hook: a window of its own for the card in this process.
-    app.prompt_windows().output_opened = [&](devices::SoftCard* card) {
-      presenter_view.reset();
-      if (card == nullptr) return;
-      TPresenterDisplay::Options options;
-      options.clock_us = [&vh] { return vh.clock.Now() * 1000; };
-      presenter_view = std::make_unique<TPresenterDisplay>(*card, nullptr, options);
-      presenter_view->show();
-    };
+    // The program's own windows of the prompt, with the card's Presenter View.
+    TPromptWindows windows(app, form, preview, run, nullptr, [edit] { return edit; });
+    const auto presenter_view = [&windows] { return windows.presenter_view(); };
     app.StartStartupTimer();
     form.show();
     ASSERT_TRUE(vh.loop.WaitUntil([&] { return app.startup_state() == 4; }, 2000));
-    ASSERT_NE(presenter_view, nullptr);
+    ASSERT_NE(presenter_view(), nullptr);
     ASSERT_FALSE(app.run_order().empty());
 
     app.TogglePrompt();
     ASSERT_TRUE(vh.loop.WaitUntil([&] { return app.engine().prompting(); }, 5000));
     RunQtEvents(100);
-    const std::int64_t frames = presenter_view->frames();
+    const std::int64_t frames = presenter_view()->frames();
     EXPECT_GT(frames, 0);
 
     // Closing while prompting stops the prompt first and closes when it has stopped.
     vh.dialogs.answers = {BoxAnswer::kOk, BoxAnswer::kOk, BoxAnswer::kNo};
     EXPECT_FALSE(form.close());
     ASSERT_TRUE(vh.loop.WaitUntil([&] { return !form.isVisible(); }, 5000));
-    EXPECT_EQ(presenter_view, nullptr);
+    EXPECT_EQ(presenter_view(), nullptr);
     // Anything still drawing the card would read freed memory now.
     RunQtEvents(150);
   }
-  EXPECT_EQ(presenter_view, nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include "devices/ui/presenter_display.h"
 
 #include <QKeyEvent>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
+#include <QSurfaceFormat>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/files.h"
 #include "prompt/png_image.h"
@@ -12,6 +19,44 @@ namespace telvane::ui {
 namespace {
 
 using HandKey = devices::SoftCard::HandKey;
+
+// A longer gap (a suspended machine) is not caught up: the text goes on from where it was.
+constexpr int kMostRefreshesCaughtUp = 120;
+// Whether buffer swaps wait for the screen's refresh is judged on this many first swaps.
+constexpr int kSwapsJudged = 30;
+
+std::int64_t WallMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool OpenGLAvailable() {
+  QOpenGLContext probe;
+  return probe.create();
+}
+
+// The OpenGL surface the picture is drawn on; its buffer swaps wait for the screen's refresh
+// where the driver allows.
+class PresenterSurface : public QOpenGLWidget {
+ public:
+  explicit PresenterSurface(TPresenterDisplay* display) : QOpenGLWidget(display), display_(display) {
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(1);
+    setFormat(format);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintGL() override {
+    QPainter painter(this);
+    display_->Paint(painter, size());
+  }
+
+ private:
+  TPresenterDisplay* display_;
+};
 
 }  // namespace
 
@@ -37,34 +82,126 @@ TPresenterDisplay::TPresenterDisplay(devices::SoftCard& card, devices::DisplayLi
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::BlankCursor);
   const double hz = options_.refresh_hz > 1 ? options_.refresh_hz : 60;
-  frame_us_ = std::llround(1e6 / hz);
-  frame_timer_.setTimerType(Qt::PreciseTimer);
-  frame_timer_.setInterval(static_cast<int>(std::lround(1000 / hz)));
-  connect(&frame_timer_, &QTimer::timeout, this, [this] { Frame(); });
-  frame_timer_.start();
+  refresh_millihertz_ = std::llround(hz * 1000);
+  period_us_ = std::llround(1e6 / hz);
+  if (OpenGLAvailable()) {
+    surface_ = new PresenterSurface(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(surface_);
+    connect(surface_, &QOpenGLWidget::frameSwapped, this, [this] { Swapped(); });
+  }
+  connect(&timer_, &FrameTimer::Due, this, [this](int deadlines) {
+    Advance(deadlines);
+    if (surface_ != nullptr) {
+      surface_->update();
+    } else {
+      repaint();
+      if (presentation_due_) Presented();
+    }
+  });
 }
 
-void TPresenterDisplay::Frame() {
-  now_us_ = options_.clock_us ? options_.clock_us() : now_us_ + frame_us_;
-  card_.OnTickMicroseconds(now_us_);
+TPresenterDisplay::~TPresenterDisplay() = default;
+
+void TPresenterDisplay::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (surface_ != nullptr && !vsync_failed_) {
+    PaceBySwaps();
+  } else {
+    PaceByTimer();
+  }
+}
+
+void TPresenterDisplay::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Nothing is swapped while hidden; the card still moves with the refreshes that pass.
+  PaceByTimer();
+}
+
+void TPresenterDisplay::PaceBySwaps() {
+  timer_.Stop();
+  pacing_ = Pacing::kSwaps;
+  swaps_seen_ = 0;
+  off_beat_swaps_ = 0;
+  surface_->update();
+}
+
+void TPresenterDisplay::PaceByTimer() {
+  if (pacing_ == Pacing::kTimer) return;
+  pacing_ = timer_.Start(period_us_ * 1000) ? Pacing::kTimer : Pacing::kStopped;
+}
+
+void TPresenterDisplay::Swapped() {
+  const std::int64_t now = WallMicroseconds();
+  if (presentation_due_) Presented();
+  if (pacing_ != Pacing::kSwaps) return;
+  const std::int64_t interval = swaps_seen_ > 0 ? now - last_swap_us_ : period_us_;
+  last_swap_us_ = now;
+  // Swaps that wait for the screen come a whole number of refreshes apart; swaps that do not
+  // come whenever drawing is done.
+  const std::int64_t refreshes = (interval + period_us_ / 2) / period_us_;
+  const std::int64_t off_beat = std::abs(interval - refreshes * period_us_);
+  if (++swaps_seen_ <= kSwapsJudged && (refreshes == 0 || off_beat > period_us_ / 5)) {
+    ++off_beat_swaps_;
+  }
+  if (swaps_seen_ == kSwapsJudged && off_beat_swaps_ >= kSwapsJudged / 3) {
+    vsync_failed_ = true;
+    qInfo("presenter display: buffer swaps do not wait for the screen; frames follow a timer");
+    PaceByTimer();
+    surface_->update();
+    return;
+  }
+  // Card time follows the refreshes that passed: one for every swap in step with the screen,
+  // more after a swap that missed one.
+  Advance(static_cast<int>(refreshes));
+  surface_->update();
+}
+
+void TPresenterDisplay::Advance(int refreshes) {
+  const int lines = std::max(1, height());
+  if (!motion_ || motion_->geometry().screen_lines != lines ||
+      motion_->geometry().field_rows != card_.VisibleRows()) {
+    motion_ = std::make_unique<devices::FrameMotion>(
+        devices::FrameGeometry{refresh_millihertz_, lines, card_.VisibleRows()});
+  }
+  for (int i = 0; i < std::min(refreshes, kMostRefreshesCaughtUp); ++i) {
+    if (card_.counters().pages != pages_seen_) {
+      pages_seen_ = card_.counters().pages;
+      motion_->Reset();
+    }
+    const std::int64_t step = motion_->Step(card_.speed(), card_.moving(), card_.picture().smooth);
+    card_.ScrollFrame(motion_->MicroRows(step));
+  }
   if (link_ != nullptr) {
     link_->FlushEvents();
     link_->ReleaseClosed();
   }
-  framer_.Compose(card_, std::max(1, height()), frame_);
+  if (!isVisible()) return;
+  framer_.Compose(card_, lines, frame_);
   ++frames_;
-  if (options_.frame_log != nullptr) {
-    *options_.frame_log << frames_ << ' ' << frame_.advance << ' ' << frame_.position << ' '
-                        << card_.speed() << '\n'
-                        << std::flush;
-  }
-  update();
+  presentation_due_ = true;
+}
+
+void TPresenterDisplay::Presented() {
+  presentation_due_ = false;
+  if (options_.frame_log == nullptr) return;
+  *options_.frame_log << frames_ << ' ' << frame_.position - logged_position_ << ' '
+                      << frame_.position << ' ' << card_.speed() << ' ' << WallMicroseconds()
+                      << '\n'
+                      << std::flush;
+  logged_position_ = frame_.position;
 }
 
 void TPresenterDisplay::paintEvent(QPaintEvent*) {
+  if (surface_ != nullptr) return;
   QPainter painter(this);
+  Paint(painter, size());
+}
+
+void TPresenterDisplay::Paint(QPainter& painter, QSize size) {
   if (frame_.pixels.empty()) {
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::black);
     return;
   }
   image_ = QImage(frame_.pixels.data(), frame_.width, frame_.height, frame_.width,
@@ -73,11 +210,11 @@ void TPresenterDisplay::paintEvent(QPaintEvent*) {
   for (const prompt::Rgb& c : frame_.palette) colours.push_back(qRgb(c[0], c[1], c[2]));
   image_.setColorTable(colours);
   QTransform transform;
-  if (options_.mirror_horizontal) transform.translate(width(), 0).scale(-1, 1);
-  if (options_.mirror_vertical) transform.translate(0, height()).scale(1, -1);
+  if (options_.mirror_horizontal) transform.translate(size.width(), 0).scale(-1, 1);
+  if (options_.mirror_vertical) transform.translate(0, size.height()).scale(1, -1);
   painter.setTransform(transform);
   // Lines map one to one; only the width is scaled, and it never moves.
-  painter.drawImage(QRect(0, 0, width(), frame_.height), image_);
+  painter.drawImage(QRect(0, 0, size.width(), frame_.height), image_);
 }
 
 void TPresenterDisplay::keyPressEvent(QKeyEvent* event) {

@@ -1,21 +1,25 @@
 #pragma once
 
 // The presenter's display: the soft card's field drawn through its colour tables, scaled to
-// the window, on every frame of the screen. The card moves by one steady frame step per drawn
-// frame, so late timer ticks never show as jumps. Keys stand in for a hand controller.
+// the window, one frame per refresh of the screen. Frames are paced by the screen itself where
+// buffer swaps wait for its refresh, otherwise by a timer on absolute deadlines; either way
+// the card moves by the whole screen lines of every refresh that passed, so the text moves
+// evenly and at its exact speed. Keys stand in for a hand controller.
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 
 #include "devices/display_link.h"
+#include "devices/frame_motion.h"
 #include "devices/presenter_frame.h"
 #include "devices/soft_card.h"
+#include "devices/ui/frame_timer.h"
+
+class QOpenGLWidget;
 
 namespace telvane::ui {
 
@@ -27,21 +31,27 @@ class TPresenterDisplay : public QWidget {
     bool mirror_horizontal = false;
     bool mirror_vertical = false;
     double refresh_hz = 60;
-    std::ostream* frame_log = nullptr;  // one line per frame: number, advance, position, speed
-    // The card in the operator's own program shares the program's clock with the engine;
-    // the display then moves the card to that time instead of stepping a frame period.
-    std::function<std::int64_t()> clock_us;
+    // One line per displayed frame: number, advance and position in screen lines, speed, and
+    // the monotonic wall-clock time in microseconds at which it was presented.
+    std::ostream* frame_log = nullptr;
   };
 
   // link is null for the soft card in this process: its events stay for the engine to read.
   TPresenterDisplay(devices::SoftCard& card, devices::DisplayLink* link, Options options,
                     QWidget* parent = nullptr);
+  ~TPresenterDisplay() override;
 
   // The field as the card holds it now, at its own resolution; false when it cannot be written.
   bool WriteScreenshot(const std::string& path) const;
-  // One frame: the card steps, its events go out, the picture is composed and drawn.
-  void Frame();
+  // refreshes of the screen have passed: the card moves by each, its events go out, and the
+  // picture is composed for the next presentation.
+  void Advance(int refreshes);
   std::int64_t frames() const { return frames_; }
+  // Frames follow the screen's buffer swaps (true) or the deadline timer.
+  bool paced_by_swaps() const { return pacing_ == Pacing::kSwaps; }
+
+  // Draws the composed frame; the OpenGL surface and the plain widget share it.
+  void Paint(QPainter& painter, QSize size);
 
  signals:
   void ScreenshotRequested();
@@ -50,15 +60,34 @@ class TPresenterDisplay : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  enum class Pacing { kStopped, kSwaps, kTimer };
+
+  void PaceBySwaps();
+  void PaceByTimer();
+  void Swapped();
+  void Presented();
+
   devices::SoftCard& card_;
   devices::DisplayLink* link_;
   Options options_;
-  QTimer frame_timer_;
-  std::int64_t frame_us_ = 16'667;
-  std::int64_t now_us_ = 0;
+  std::int64_t refresh_millihertz_ = 60'000;
+  std::int64_t period_us_ = 16'667;
+  QOpenGLWidget* surface_ = nullptr;  // null where OpenGL is not to be had
+  FrameTimer timer_;
+  Pacing pacing_ = Pacing::kStopped;
+  bool vsync_failed_ = false;
+  int swaps_seen_ = 0;
+  int off_beat_swaps_ = 0;
+  std::int64_t last_swap_us_ = 0;
+  std::unique_ptr<devices::FrameMotion> motion_;
+  std::int64_t pages_seen_ = -1;
   std::int64_t frames_ = 0;
+  bool presentation_due_ = false;
+  std::int64_t logged_position_ = 0;
   devices::PresenterFramer framer_;
   devices::PresenterFrame frame_;
   QImage image_;

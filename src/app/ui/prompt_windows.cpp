@@ -1,0 +1,81 @@
+#include "app/ui/prompt_windows.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/application.h"
+#include "app/ui/main_form.h"
+#include "app/ui/run_order_shell.h"
+#include "devices/ui/presenter_display.h"
+#include "editor/ui/edit_screen.h"
+#include "prompt/ui/prompt_output.h"
+#include "runorder/ui/run_screen.h"
+
+namespace telvane::ui {
+
+TPromptWindows::TPromptWindows(app::Application& app, TMainForm& main_form,
+                               TPromptOutput* preview, TRunScreen* run_screen, RunOrderShell* run_order_shell,
+                               std::function<TEditScreen*()> editor)
+    : app_(app),
+      main_form_(main_form),
+      preview_(preview),
+      run_screen_(run_screen),
+      run_order_shell_(run_order_shell),
+      editor_(std::move(editor)) {
+  app_.SetPromptWindows(this);
+}
+
+TPromptWindows::~TPromptWindows() {
+  app_.SetPromptWindows(nullptr);
+}
+
+void TPromptWindows::PromptingChanged(bool prompting) {
+  main_form_.SetPrompting(prompting);
+  if (preview_) preview_->SetBlack(false);
+}
+
+void TPromptWindows::PreviewChanged() {
+  if (preview_) preview_->SetBlack(false);
+  // The remaining time and the inserts follow the prompt.
+  if (run_order_shell_) run_order_shell_->PreviewMoved();
+}
+
+void TPromptWindows::PreviewBlack() {
+  if (preview_) preview_->SetBlack(true);
+}
+
+void TPromptWindows::PromptLine(const store::e_object* line, bool prompting) {
+  if (TEditScreen* editor = editor_()) editor->SetPromptLine(line, prompting);
+}
+
+void TPromptWindows::ShowLine(store::e_object* line) {
+  app_.store().top_line() = line;
+  if (TEditScreen* editor = editor_()) editor->Redraw();
+}
+
+void TPromptWindows::BlankChanged(bool blanked) {
+  main_form_.SetBlanked(blanked);
+}
+
+void TPromptWindows::CurrentStoryChanged() {
+  if (run_screen_) run_screen_->Refresh();
+}
+
+void TPromptWindows::OutputOpened(devices::SoftCard* card) {
+  // The soft card in this program gets a window of its own: what the presenter would see.
+  presenter_view_.reset();
+  if (card == nullptr) return;
+  TPresenterDisplay::Options options;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    options.refresh_hz = screen->refreshRate();
+  }
+  presenter_view_ = std::make_unique<TPresenterDisplay>(*card, nullptr, options);
+  presenter_view_->setWindowTitle(QStringLiteral("Presenter View"));
+  presenter_view_->setCursor(Qt::ArrowCursor);
+  presenter_view_->setAttribute(Qt::WA_QuitOnClose, false);
+  presenter_view_->resize(384, 288);
+  presenter_view_->move(main_form_.frameGeometry().right() + 8, main_form_.frameGeometry().top());
+  presenter_view_->show();
+}
+
+}  // namespace telvane::ui
