@@ -145,11 +145,11 @@ PanelRect PlaceToolWindow(const ToolWindowRequest& q) {
     ys.push_back(t.y);
   }
 
-  // In order of weight: the grid's rows, the other tool windows, the main window, and then
-  // nearness: beside the main window at the top of its work area, or inside it at the
-  // bottom right, away from the rows at the left.
-  using Cost = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
-  Cost best{std::numeric_limits<std::int64_t>::max(), 0, 0, 0};
+  // In order of weight: the grid's rows, the main window's menus, tool panel and status bar,
+  // the other tool windows, the rest of the main window, and then nearness: beside the main window at
+  // the top of its work area, or inside it at the bottom right, away from the rows at the left.
+  using Cost = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
+  Cost best{std::numeric_limits<std::int64_t>::max(), 0, 0, 0, 0};
   PanelRect chosen = ClampInto({Right(work) - w, Bottom(work) - h, w, h}, q.screen);
   for (int x : xs) {
     for (int y : ys) {
@@ -162,7 +162,8 @@ PanelRect PlaceToolWindow(const ToolWindowRequest& q) {
       const std::int64_t distance =
           over_main == 0 ? std::abs(r.x - (Right(main) + kToolGap)) + std::abs(r.y - work.y)
                          : std::abs(Right(r) - Right(work)) + std::abs(Bottom(r) - Bottom(work));
-      const Cost cost{clear, taken, over_main, distance};
+      const std::int64_t over_bars = over_main - Overlap(r, work);
+      const Cost cost{clear, over_bars, taken, over_main, distance};
       if (cost < best) {
         best = cost;
         chosen = r;

@@ -64,8 +64,10 @@ struct ToolWindowRequest {
 };
 
 // The whole window on the screen; beside the main window when there is room, otherwise over
-// the work area's right-hand side (never the grid's rows), nearest the top right of the work
-// area. A window larger than the screen is made to fit it.
+// the work area's right-hand side (never the grid's rows, nor the menus and the tool and
+// status bars when it can be helped, then as little over the other tool windows as may be),
+// nearest the bottom right of the work area. A window
+// larger than the screen is made to fit it.
 PanelRect PlaceToolWindow(const ToolWindowRequest& request);
 
 struct PresenterViewPlace {

@@ -21,6 +21,7 @@
 #include "editor/slug_dialog.h"
 #include "editor/ui/edit_screen.h"
 #include "formats/ui/file_io.h"
+#include "platform/qt/icons.h"
 #include "platform/qt/qt_host.h"
 #include "programs/program_dir.h"
 #include "prompt/prompt_page.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   const std::string program_dir = telvane::ExecutableDirectory(argv[0]);
 
   QApplication qt(argc, argv);
+  telvane::platform::qt::UseIconTheme();
+  QApplication::setWindowIcon(telvane::platform::qt::OwnIcon("telvane"));
   telvane::platform::qt::QtHost host;
   telvane::app::OperatorLog log(&std::cerr);
 
@@ -223,7 +226,7 @@ int main(int argc, char** argv) {
     presenter_view->setCursor(Qt::ArrowCursor);
     presenter_view->setAttribute(Qt::WA_QuitOnClose, false);
     presenter_view->resize(384, 288);
-    presenter_view->move(main_form.frameGeometry().right() + 8, main_form.frameGeometry().top());
+    main_form.PlacePresenterView(presenter_view.get());
     presenter_view->show();
   };
   app.hooks().refresh_script_windows = [preview, &edit_screen, run_screen] {
@@ -233,7 +236,7 @@ int main(int argc, char** argv) {
   };
   // The editor's last act of creation starts the start-up states.
   app.StartStartupTimer();
-  main_form.show();
+  main_form.ShowAtStart();
   if (s.Bool(Key::kSpeedControl)) main_form.TogglePromptControl(true);
   if (s.Bool(Key::kMenuTiming)) run_screen->timing_screen()->show();
 

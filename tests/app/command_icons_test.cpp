@@ -16,13 +16,27 @@ namespace telvane::app {
 namespace {
 
 // The run order's and the prompt control panel's buttons, which have no table in the core.
-constexpr std::string_view kOtherButtons[] = {
-    "RunTopBtn",     "RunBottomBtn",          "RunAirBtn",          "RunEndBtn",
-    "RunInsertBtn",  "RunBlockMoveBtn",       "RunPnewBtn",         "RunDropBtn",
-    "RunTimeBtn",    "SaveRunOrderRemoteBtn", "SaveStoryRemoteBtn", "SaveAllRemoteBtn",
-    "TopBtn",        "PrevBtn",               "NextBtn",            "StopBtn",
-    "PauseBtn",      "CueUpBtn",              "CueDownBtn",         "DirectionBtn",
-    "LatchBtn"};
+constexpr std::string_view kOtherButtons[] = {"RunTopBtn",
+                                              "RunBottomBtn",
+                                              "RunAirBtn",
+                                              "RunEndBtn",
+                                              "RunInsertBtn",
+                                              "RunBlockMoveBtn",
+                                              "RunPnewBtn",
+                                              "RunDropBtn",
+                                              "RunTimeBtn",
+                                              "SaveRunOrderRemoteBtn",
+                                              "SaveStoryRemoteBtn",
+                                              "SaveAllRemoteBtn",
+                                              "TopBtn",
+                                              "PrevBtn",
+                                              "NextBtn",
+                                              "StopBtn",
+                                              "PauseBtn",
+                                              "CueUpBtn",
+                                              "CueDownBtn",
+                                              "DirectionBtn",
+                                              "LatchBtn"};
 
 TEST(CommandIcons, EveryToolButtonHasAPictureAndEveryEntryARealCommand) {
   std::set<std::string_view> known;
@@ -49,10 +63,14 @@ TEST(CommandIcons, EveryToolButtonHasAPictureAndEveryEntryARealCommand) {
 
 TEST(CommandIcons, AButtonAndItsMenuItemShowTheSamePicture) {
   const std::pair<std::string_view, std::string_view> pairs[] = {
-      {"OpenBtn", "FileOpenItem"},         {"SaveBtn", "FileSaveScriptItem"},
-      {"RunTopBtn", "ShowTopStoryItem"},   {"RunAirBtn", "ShowAirStoryItem"},
-      {"RunDropBtn", "DropStoryItem"},     {"PromptBlackBtn", "PromptBlankScreenItem"},
-      {"ControlBtn", "ViewSpeedControlItem"}, {"SlugBtn", "EditCreateSlugItem"},
+      {"OpenBtn", "FileOpenItem"},
+      {"SaveBtn", "FileSaveScriptItem"},
+      {"RunTopBtn", "ShowTopStoryItem"},
+      {"RunAirBtn", "ShowAirStoryItem"},
+      {"RunDropBtn", "DropStoryItem"},
+      {"PromptBlackBtn", "PromptBlankScreenItem"},
+      {"ControlBtn", "ViewSpeedControlItem"},
+      {"SlugBtn", "EditCreateSlugItem"},
   };
   for (const auto& [button, item] : pairs) {
     ASSERT_NE(IconOf(button), nullptr) << button;

@@ -121,8 +121,7 @@ const Desk kRoomy{{0, 0, 1920, 1050}, {0, 0, 1440, 1050}, {0, 60, 1440, 965}, {4
 // 1366 by 740, maximised: every tool window must go over the work area.
 const Desk kTight{{0, 0, 1366, 740}, {0, 0, 1366, 740}, {0, 60, 1366, 655}, {4, 110, 430, 600}};
 
-ToolWindowRequest Request(const Desk& d, int width, int height,
-                          std::vector<PanelRect> taken = {}) {
+ToolWindowRequest Request(const Desk& d, int width, int height, std::vector<PanelRect> taken = {}) {
   ToolWindowRequest q;
   q.width = width;
   q.height = height;
@@ -159,9 +158,25 @@ TEST(PlaceToolWindow, OverTheWorkAreaButNeverTheGridWhenTheScreenIsFull) {
   }
   // The first goes to the bottom right of the work area, away from the rows at the left.
   EXPECT_EQ(open[0], (PanelRect{1166, 385, 200, 330}));
+  for (const PanelRect& r : open) {
+    // Inside the work area's rows: the tool and status bars stay clear.
+    EXPECT_GE(r.y, kTight.work.y);
+    EXPECT_LE(Bottom(r), Bottom(kTight.work));
+  }
   // A window larger than the screen is cut to it.
   const PanelRect huge = PlaceToolWindow(Request(kTight, 3000, 2000));
   EXPECT_EQ(huge, kTight.screen);
+}
+
+TEST(PlaceToolWindow, RatherOverTheWorkAreaThanOverTheStatusBar) {
+  // A main window short of the screen's bottom: hanging below it would cover its status bar.
+  const Desk short_main{
+      {0, 0, 1366, 768}, {54, 29, 1258, 682}, {54, 90, 1258, 595}, {58, 140, 430, 500}};
+  const PanelRect r = PlaceToolWindow(Request(short_main, 384, 288));
+  EXPECT_TRUE(Inside(r, short_main.screen));
+  EXPECT_LE(Bottom(r), Bottom(short_main.work));
+  EXPECT_FALSE(Overlaps(r, short_main.grid));
+  EXPECT_EQ(Right(r), 1366);  // as far out to the right as the screen lets it
 }
 
 TEST(PlacePresenterView, ASecondScreenElseBesideTheMainWindow) {

@@ -4,6 +4,8 @@
 // program's own drawings.
 
 #include <QIcon>
+#include <QPixmap>
+#include <QString>
 #include <string>
 #include <string_view>
 
@@ -19,5 +21,9 @@ QIcon CommandIcon(std::string_view command, const std::string& program_dir);
 
 // One of the program's own drawings by name ("telvane" is the program's icon).
 QIcon OwnIcon(std::string_view name);
+
+// A shipped button bitmap, its background (the colour of its bottom left pixel, as button
+// pictures have always marked it) made transparent; null when it cannot be read.
+QPixmap ShippedPicture(const QString& path);
 
 }  // namespace telvane::platform::qt
