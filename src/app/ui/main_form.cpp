@@ -403,7 +403,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     app_.settings().SetBool(Key::kMenuTiming, event->type() == QEvent::Show);
     if (event->type() == QEvent::Show && !timing_placed_) {
       timing_placed_ = true;
-      PlaceToolWindow(run_screen_->timing_screen(), app_.settings().Has(Key::kDisplayRtLeft));
+      PlaceToolWindow(run_screen_->timing_screen(), app_.settings().Has(Key::kDisplayRtWidth));
     }
   }
   return QMainWindow::eventFilter(watched, event);

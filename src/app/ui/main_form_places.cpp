@@ -87,27 +87,34 @@ void TMainForm::ShowAtStart() {
   const std::vector<QScreen*> screens = ScreensInOrder();
   const std::vector<app::PanelRect> areas = AvailableAreas(screens);
   mdi_area_->installEventFilter(this);
+  app::PanelRect frame;
+  Qt::WindowState state = Qt::WindowNoState;
   if (app_.config_file_stamp() == 0) {
     // No configuration yet: the standard layout on the primary screen.
     const app::MainPlace place =
         app::DefaultMainPlace(areas.empty() ? RectOf(geometry()) : areas.front());
-    SetFrame(this, place.frame, {});
-    setWindowState(place.maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+    frame = place.frame;
+    if (place.maximised) state = Qt::WindowMaximized;
     work_layout_pending_ = true;
   } else {
-    SetFrame(this, app::BringOntoScreen(RectOf(geometry()), areas), {});
+    frame = app::BringOntoScreen(RectOf(geometry()), areas);
     switch (app::MainWindowStateFrom(app_.settings().Int(Key::kMainWindowState))) {
       case app::MainWindowState::kMaximised:
-        setWindowState(Qt::WindowMaximized);
+        state = Qt::WindowMaximized;
         break;
       case app::MainWindowState::kFullScreen:
-        setWindowState(Qt::WindowFullScreen);
+        state = Qt::WindowFullScreen;
         break;
       case app::MainWindowState::kNormal:
         break;
     }
   }
+  SetFrame(this, frame, {});
   show();
+  // Only a shown window knows its frame: fit it again, frame and all, so that the normal
+  // place is right when the operator leaves the maximised state.
+  SetFrame(this, frame, FrameMargins(this));
+  if (state != Qt::WindowNoState) setWindowState(state);
   if (work_layout_pending_) {
     LayOutWorkWindows();
     QTimer::singleShot(kLayoutSettleMs, this, [this] { work_layout_pending_ = false; });
