@@ -533,6 +533,7 @@ void TMainForm::ToggleMessageList(bool show) {
     message_list_ = new TMessageListForm(app_, this);
     connect(message_list_, &TMessageListForm::Closed, this,
             [this] { message_list_item_->setChecked(false); });
+    PlaceToolWindow(message_list_, app_.settings().Has(Key::kMessageBoxLeft));
     message_list_->show();
   } else if (!show && message_list_) {
     message_list_->close();
