@@ -146,8 +146,8 @@ PanelRect PlaceToolWindow(const ToolWindowRequest& q) {
   }
 
   // In order of weight: the grid's rows, the main window's menus, tool panel and status bar,
-  // the other tool windows, the rest of the main window, and then nearness: beside the main window at
-  // the top of its work area, or inside it at the bottom right, away from the rows at the left.
+  // the other tool windows, the rest of the main window, and then nearness: beside the main
+  // window at the top of its work area, or inside it at the bottom right, away from the rows.
   using Cost = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
   Cost best{std::numeric_limits<std::int64_t>::max(), 0, 0, 0, 0};
   PanelRect chosen = ClampInto({Right(work) - w, Bottom(work) - h, w, h}, q.screen);

@@ -17,7 +17,6 @@
 #include "app/ui/help_window.h"
 #include "app/ui/main_form.h"
 #include "app/ui/message_list_window.h"
-#include "app/window_layout.h"
 #include "devices/ui/adjustment_window.h"
 #include "editor/ui/edit_screen.h"
 #include "editor/ui/slug_form.h"
