@@ -101,11 +101,6 @@ StatusLayout LayOutStatusBar(int bar_width, int pixels_per_inch, const StatusPan
   return l;
 }
 
-PanelRect DefaultMainWindowPlace(int screen_width, int screen_height) {
-  const bool side_by_side = screen_width >= 2 * screen_height;
-  return {0, 0, side_by_side ? screen_width / 2 : screen_width, screen_height - 28};
-}
-
 PanelRect DefaultRunOrderPlace(int pixels_per_inch) {
   return HighResolution(pixels_per_inch) ? PanelRect{0, 1, 372, 450} : PanelRect{0, 1, 298, 360};
 }
@@ -118,11 +113,6 @@ PanelRect DefaultEditorPlace(int pixels_per_inch) {
 PanelRect DefaultPreviewPlace(int pixels_per_inch) {
   return HighResolution(pixels_per_inch) ? PanelRect{375, 375, 288, 188}
                                          : PanelRect{300, 300, 230, 150};
-}
-
-PanelRect DefaultMessageListPlace(int pixels_per_inch) {
-  return HighResolution(pixels_per_inch) ? PanelRect{520, 390, 500, 300}
-                                         : PanelRect{400, 300, 400, 240};
 }
 
 }  // namespace telvane::app

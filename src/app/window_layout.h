@@ -1,7 +1,8 @@
 #pragma once
 
 // The main window's layout arithmetic: the tool buttons along the top, the status bar's panels
-// along the bottom, and the standard places of Window > Default.
+// along the bottom, and the children's places when none is stored (Window > Default and the
+// first start are in window_placement.h).
 
 #include <functional>
 #include <span>
@@ -73,15 +74,9 @@ struct StatusLayout {
 // takes what is left after the run-order end panel, ending 1 pixel before them.
 StatusLayout LayOutStatusBar(int bar_width, int pixels_per_inch, const StatusPanels& shown);
 
-// --- Window > Default ---
-// The main window at the top left, as high as the screen less 28 pixels, and as wide as the
-// screen, or half as wide on two monitors side by side.
-PanelRect DefaultMainWindowPlace(int screen_width, int screen_height);
-// The permanent children's standard places in the client area.
+// --- The permanent children's places in the client area when none is stored ---
 PanelRect DefaultRunOrderPlace(int pixels_per_inch);
 PanelRect DefaultEditorPlace(int pixels_per_inch);
 PanelRect DefaultPreviewPlace(int pixels_per_inch);
-// The message list's standard place, which differs between 96 and 120 pixels per inch.
-PanelRect DefaultMessageListPlace(int pixels_per_inch);
 
 }  // namespace telvane::app

@@ -43,6 +43,7 @@ constexpr int SystemColour(int n) {
   I(MainLeft, "Main", "Left", 0) \
   R(MainWidth, "Main", "Width", 640, 1000) \
   R(MainHeight, "Main", "Height", 455, 730) \
+  I(MainWindowState, "Main", "Window State", 0) \
   T(MainMessageFontName, "Main", "Message Font Name", "Arial") \
   T(MainSystemFontName, "Main", "System Font Name", "Arial") \
   T(MainGridFontName, "Main", "Grid Font Name", "Arial") \

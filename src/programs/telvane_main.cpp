@@ -23,6 +23,7 @@
 #include "editor/slug_dialog.h"
 #include "editor/ui/edit_screen.h"
 #include "formats/ui/file_io.h"
+#include "platform/qt/icons.h"
 #include "platform/qt/qt_host.h"
 #include "programs/program_dir.h"
 #include "prompt/prompt_page.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
   const std::string program_dir = telvane::ExecutableDirectory(argv[0]);
 
   QApplication qt(argc, argv);
+  telvane::platform::qt::UseIconTheme();
+  QApplication::setWindowIcon(telvane::platform::qt::OwnIcon("telvane"));
   telvane::platform::qt::QtHost host;
   telvane::app::OperatorLog log(&std::cerr);
 
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
                    });
   telvane::ui::TPromptWindows prompt_windows(app, main_form, preview, run_screen, run_order_shell,
                                              [&edit_screen] { return edit_screen.data(); });
-  main_form.show();
+  main_form.ShowAtStart();
   // The editor's last acts of creation reopen the auxiliary windows left open and start the
   // start-up states.
   app.StartStartupTimer();

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 
+#include "platform/qt/icons.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  telvane::platform::qt::UseIconTheme();
   return RUN_ALL_TESTS();
 }

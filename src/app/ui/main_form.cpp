@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QSessionManager>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/menu_enabling.h"
@@ -20,6 +19,7 @@
 #include "app/window_layout.h"
 #include "editor/ui/edit_screen.h"
 #include "editor/ui/slug_form.h"
+#include "platform/qt/icons.h"
 #include "platform/qt/qt_host.h"
 #include "prompt/speed_panel.h"
 #include "prompt/ui/prompt_control.h"
@@ -47,6 +47,11 @@ QLabel* Panel(QWidget* parent, const char* name, const QString& hint) {
 void Place(QWidget* widget, const app::PanelRect& r) {
   widget->setVisible(r.width > 0);
   if (r.width > 0) widget->setGeometry(r.x, r.y, r.width, r.height);
+}
+
+// The pictures' side: a little less than the button's width.
+int IconSide(int pixels_per_inch) {
+  return app::ToolButtonWidth(pixels_per_inch) - 4;
 }
 
 bool German(const config::Settings& s) {
@@ -177,7 +182,8 @@ void TMainForm::BuildToolPanel() {
   const auto& s = app_.settings();
   const bool german = German(s);
   const auto picture = [this](QToolButton* b, const char* file) {
-    const QPixmap pixmap(QString::fromStdString(app_.paths().File(file)));
+    const QPixmap pixmap =
+        platform::qt::ShippedPicture(QString::fromStdString(app_.paths().File(file)));
     b->setIcon(QIcon(pixmap));
     b->setIconSize(pixmap.size());
   };
@@ -204,41 +210,34 @@ void TMainForm::BuildToolPanel() {
   buttons_[QStringLiteral("LtoRBtn")]->hide();
   buttons_[QStringLiteral("RtoLBtn")]->hide();
 
-  const auto text = [this](const char* name, const QString& caption) {
-    buttons_[QString::fromLatin1(name)]->setText(caption);
-  };
-  QStyle* style = QApplication::style();
-  buttons_[QStringLiteral("OpenBtn")]->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
-  buttons_[QStringLiteral("SaveBtn")]->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
-  text("LocalCutBtn", QStringLiteral("X"));
-  text("LocalCopyBtn", QStringLiteral("Cp"));
-  text("LocalPasteBtn", QStringLiteral("Ps"));
-  text("WindowsPasteBtn", QStringLiteral("W"));
-  buttons_[QStringLiteral("ZapBtn")]->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
-  text("ControlBtn", QStringLiteral("C"));
-  // 14.
-  picture(buttons_[QStringLiteral("PromptBlackBtn")], "pblack.bmp");
-  buttons_[QStringLiteral("RestartBtn")]->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
-  text("PromptTrackBtn", QStringLiteral("T"));
-  picture(buttons_[QStringLiteral("PromptBtn")], "btstart0.bmp");
-  text("SlugBtn", QStringLiteral("S"));
-  text("BookmarkBtn", QStringLiteral("M"));
-  text("ColorBtn", QStringLiteral("Co"));
+  const int icon_side = IconSide(app_.host_facts().pixels_per_inch);
+  for (auto& [name, b] : buttons_) {
+    const QIcon icon = platform::qt::CommandIcon(name.toStdString(), app_.paths().dir);
+    if (icon.isNull()) continue;
+    b->setIcon(icon);
+    b->setIconSize({icon_side, icon_side});
+  }
   // 19. The German interface's bold is "F", its italics and inverse have pictures.
-  text("BoldBtn", german ? QStringLiteral("F") : QStringLiteral("B"));
   if (german) {
+    QToolButton* bold_btn = buttons_[QStringLiteral("BoldBtn")];
+    bold_btn->setIcon({});
+    bold_btn->setText(QStringLiteral("F"));
+    QFont bold = bold_btn->font();
+    bold.setBold(true);
+    bold_btn->setFont(bold);
     picture(buttons_[QStringLiteral("ItalicsBtn")], "gerital.bmp");
     picture(buttons_[QStringLiteral("InverseBtn")], "gerinvl.bmp");
-  } else {
-    text("ItalicsBtn", QStringLiteral("I"));
-    text("InverseBtn", QStringLiteral("V"));
   }
-  text("UnderlineBtn", QStringLiteral("U"));
-  text("ForceUppercaseBtn", QStringLiteral("A"));
-  text("HardReturnsBtn", QStringLiteral("\u00B6"));
-  QFont bold = buttons_[QStringLiteral("BoldBtn")]->font();
-  bold.setBold(true);
-  buttons_[QStringLiteral("BoldBtn")]->setFont(bold);
+  // The prompt button carries the menu's caption beside its picture, so that its red while
+  // prompting shows.
+  QToolButton* prompt = buttons_[QStringLiteral("PromptBtn")];
+  prompt->setText(Text(49).remove(QLatin1Char('&')));
+  prompt->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  prompt->setStyleSheet(QStringLiteral(
+      "QToolButton { padding: 0 3px; font-weight: bold; }"
+      "QToolButton:checked { color: red; background: #ffe4e1; border: 1px solid #c00000;"
+      " border-radius: 2px; }"));
+  prompt->setProperty("own_width", prompt->sizeHint().width() + 8);
 
   control_btn_ = buttons_[QStringLiteral("ControlBtn")];
   prompt_btn_ = buttons_[QStringLiteral("PromptBtn")];
@@ -282,12 +281,13 @@ void TMainForm::ApplyNetworkButtons() {
   QToolButton* enps = buttons_[QStringLiteral("EnpsBtn")];
   const QString picture = QString::fromStdString(
       app_.paths().File(look.network_picture.empty() ? "telnet.bmp" : look.network_picture));
-  network->setIcon(QIcon(QPixmap(picture)));
-  network->setIconSize(QPixmap(picture).size());
+  const QPixmap network_picture = platform::qt::ShippedPicture(picture);
+  network->setIcon(QIcon(network_picture));
+  network->setIconSize(network_picture.size());
   network->setProperty("own_width", look.network_width);
   network->setVisible(look.network_visible);
   network->setChecked(false);
-  enps->setIcon(QIcon(QPixmap(QString::fromStdString(app_.paths().File(
+  enps->setIcon(QIcon(platform::qt::ShippedPicture(QString::fromStdString(app_.paths().File(
       look.enps_picture.empty() ? std::string("enps.bmp") : look.enps_picture)))));
   enps->setProperty("own_width", look.enps_width);
   enps->setVisible(look.enps_visible);
@@ -389,6 +389,8 @@ void TMainForm::LayOutStatusBar() {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == status_panel_ && event->type() == QEvent::Resize) {
     LayOutStatusBar();
+  } else if (watched == mdi_area_ && event->type() == QEvent::Resize) {
+    if (work_layout_pending_) LayOutWorkWindows();
   } else if (event->type() == QEvent::MouseButtonPress) {
     if (watched == status_line_) {
       message_list_item_->toggle();
@@ -411,6 +413,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     const QSignalBlocker block(item);
     item->setChecked(event->type() == QEvent::Show);
     app_.settings().SetBool(Key::kMenuTiming, event->type() == QEvent::Show);
+    if (event->type() == QEvent::Show && !timing_placed_) {
+      timing_placed_ = true;
+      PlaceToolWindow(run_screen_->timing_screen(), app_.settings().Has(Key::kDisplayRtWidth));
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -462,6 +468,7 @@ void TMainForm::TogglePromptControl(bool show) {
       control_btn_->setToolTip(Text(31));
     });
     app_.settings().SetBool(Key::kSpeedControl, true);
+    PlaceToolWindow(prompt_control_, app_.settings().Has(Key::kSpeedLeft));
     prompt_control_->show();
   } else if (!show && prompt_control_) {
     prompt_control_->close();
@@ -490,9 +497,10 @@ void TMainForm::SetPrompting(bool prompting) {
   UpdateEnabling();
   prompt_btn_->setChecked(prompting);
   prompt_btn_->setToolTip(Text(prompting ? 14 : 13));
-  QPalette palette = prompt_btn_->palette();
-  palette.setColor(QPalette::ButtonText, prompting ? Qt::red : Qt::black);
-  prompt_btn_->setPalette(palette);
+  // The caption turns red with the checked look (its style sheet); the triangle turns green.
+  const QPixmap picture = platform::qt::ShippedPicture(
+      QString::fromStdString(app_.paths().File(prompting ? "btstart1.bmp" : "btstart0.bmp")));
+  if (!picture.isNull()) prompt_btn_->setIcon(QIcon(picture));
   if (!prompting) SetBlanked(false);
 }
 
@@ -537,6 +545,7 @@ void TMainForm::ToggleMessageList(bool show) {
     message_list_ = new TMessageListForm(app_, this);
     connect(message_list_, &TMessageListForm::Closed, this,
             [this] { message_list_item_->setChecked(false); });
+    PlaceToolWindow(message_list_, app_.settings().Has(Key::kMessageBoxLeft));
     message_list_->show();
   } else if (!show && message_list_) {
     message_list_->close();

@@ -66,6 +66,21 @@ class TMainForm : public QMainWindow, public app::ShellView {
   // what a system shutdown saves.
   void CloseForSystemShutdown();
 
+  // main_form_places.cpp
+  // Shows the main window: with no configuration in the standard layout (Window > Default),
+  // otherwise at its stored place and state, brought back onto a screen when it is off them.
+  void ShowAtStart();
+  // The editor, run order and preview side by side in the client area.
+  void LayOutWorkWindows();
+  // A tool window's place before it shows: beside the work area (never over the run order's
+  // rows) when it has no stored place, otherwise its own place brought onto a screen.
+  void PlaceToolWindow(QWidget* window, bool stored);
+  // The presenter view on a second screen when there is one, otherwise a tool window that
+  // stays above the main window.
+  void PlacePresenterView(QWidget* view);
+  // Window > Default: the standard layout again, whatever the windows' places were.
+  void DefaultLayout();
+
   // app::ShellView
   void SetStatusText(std::string_view text, std::uint32_t background,
                      std::uint32_t foreground) override;
@@ -98,6 +113,7 @@ class TMainForm : public QMainWindow, public app::ShellView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // main_form_menus.cpp
@@ -124,7 +140,6 @@ class TMainForm : public QMainWindow, public app::ShellView {
   void SetPromptTracking(bool on);
   void ShiftFocus();
   void Escape();
-  void DefaultLayout();
   void BringToFront(QWidget* window);
   void ClickRunOrderButton(const char* name);
   // After a command changed the script: the editor, run order and preview redraw.
@@ -191,6 +206,11 @@ class TMainForm : public QMainWindow, public app::ShellView {
   int focus_window_ = 0;
   QRect preview_place_before_max_;
   bool system_shutdown_ = false;
+  // While the standard layout waits for the window's final size, each resize of the client
+  // area lays the work windows out again.
+  bool work_layout_pending_ = false;
+  bool timing_placed_ = false;
+  QPointer<QWidget> presenter_view_;
 };
 
 }  // namespace telvane::ui

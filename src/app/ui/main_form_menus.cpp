@@ -17,10 +17,10 @@
 #include "app/ui/help_window.h"
 #include "app/ui/main_form.h"
 #include "app/ui/message_list_window.h"
-#include "app/window_layout.h"
 #include "devices/ui/adjustment_window.h"
 #include "editor/ui/edit_screen.h"
 #include "editor/ui/slug_form.h"
+#include "platform/qt/icons.h"
 #include "platform/qt/qt_host.h"
 #include "prompt/ui/prompt_control.h"
 #include "runorder/run_grid_model.h"
@@ -83,6 +83,9 @@ void TMainForm::BuildMenus() {
       action = parent->addAction(FromCatalogue(caption));
     }
     action->setObjectName(Name(def.name));
+    if (const QIcon icon = platform::qt::CommandIcon(def.name, app_.paths().dir); !icon.isNull()) {
+      action->setIcon(icon);
+    }
     action->setProperty("hidden", def.hidden());
     action->setCheckable(def.checkable());
     if (!def.keys.empty()) {
@@ -690,6 +693,7 @@ void TMainForm::DefineOptionsCommands() {
     if (!help_form_) {
       help_form_ = new THelpForm(QString::fromStdString(app_.paths().help),
                                  QStringLiteral("Title_Heading"), this);
+      PlaceToolWindow(help_form_, false);
     }
     help_form_->show();
     help_form_->raise();
@@ -875,38 +879,6 @@ void TMainForm::Escape() {
   app_.ClearStatusLine();
   run_order_end_panel_->clear();
   if (slug_form_ && slug_form_->isVisible()) slug_form_->reject();
-}
-
-void TMainForm::DefaultLayout() {
-  if (!edit_screen_ && make_editor_) make_editor_();
-  if (run_screen_) {
-    if (QWidget* frame = run_screen_->parentWidget()) frame->show();
-    run_screen_->show();
-  }
-  const platform::SystemFacts& facts = app_.host_facts();
-  const app::PanelRect main = app::DefaultMainWindowPlace(facts.screen_width, facts.screen_height);
-  setGeometry(main.x, main.y, main.width, main.height);
-  const int ppi = facts.pixels_per_inch;
-  const auto place = [&](QWidget* window, app::PanelRect r) {
-    if (window == nullptr) return;
-    QWidget* frame = window->parentWidget() != nullptr ? window->parentWidget() : window;
-    frame->setGeometry(r.x, r.y, r.width, r.height);
-  };
-  place(run_screen_, app::DefaultRunOrderPlace(ppi));
-  place(edit_screen_, app::DefaultEditorPlace(ppi));
-  place(preview_, app::DefaultPreviewPlace(ppi));
-  if (run_screen_) run_screen_->timing_screen()->ResetPlace(ppi);
-  if (message_list_) {
-    const app::PanelRect r = app::DefaultMessageListPlace(ppi);
-    message_list_->setGeometry(r.x, r.y, r.width, r.height);
-  }
-  for (QWidget* window : {preview_.data(), static_cast<QWidget*>(run_screen_.data()),
-                          static_cast<QWidget*>(edit_screen_.data())}) {
-    BringToFront(window);
-  }
-  if (message_list_) message_list_->raise();
-  if (prompt_control_) prompt_control_->raise();
-  UpdateEnabling();
 }
 
 }  // namespace telvane::ui

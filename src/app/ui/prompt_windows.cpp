@@ -74,7 +74,7 @@ void TPromptWindows::OutputOpened(devices::SoftCard* card) {
   presenter_view_->setCursor(Qt::ArrowCursor);
   presenter_view_->setAttribute(Qt::WA_QuitOnClose, false);
   presenter_view_->resize(384, 288);
-  presenter_view_->move(main_form_.frameGeometry().right() + 8, main_form_.frameGeometry().top());
+  main_form_.PlacePresenterView(presenter_view_.get());
   presenter_view_->show();
 }
 

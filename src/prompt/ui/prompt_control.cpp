@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/qt/icons.h"
 #include "platform/qt/qt_host.h"
 
 namespace telvane::ui {
@@ -175,7 +176,8 @@ QToolButton* TPromptControl::AddButton(const char* name, const std::string& hint
   auto* b = new QToolButton(this);
   b->setObjectName(QString::fromLatin1(name));
   b->setToolTip(FromCatalogue(hint));
-  b->setIcon(style()->standardIcon(picture));
+  const QIcon themed = platform::qt::CommandIcon(name, {});
+  b->setIcon(themed.isNull() ? style()->standardIcon(picture) : themed);
   b->setCheckable(toggle);
   b->setFocusPolicy(Qt::NoFocus);
   return b;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <type_traits>
 
+#include "platform/qt/icons.h"
 #include "runorder/ui/block_move_dlg.h"
 #include "runorder/ui/change_id_dlg.h"
 #include "runorder/ui/change_story_font_dlg.h"
@@ -139,6 +140,7 @@ void TRunScreen::AddButton(const char* name, Key visible, int hint, std::functio
   auto* button = new QToolButton(tool_panel_);
   button->setObjectName(QString::fromLatin1(name));
   button->setAutoRaise(true);
+  button->setIcon(platform::qt::CommandIcon(name, {}));
   connect(button, &QToolButton::clicked, this, std::move(action));
   buttons_.push_back({button, visible, hint, settings_.Bool(visible)});
 }
@@ -153,6 +155,7 @@ void TRunScreen::LayOutButtons() {
     QWidget* w = buttons_[i].widget;
     w->setVisible(shown[i]);
     if (shown[i]) w->setGeometry(lefts[i], 0, width, kToolPanelHeight);
+    static_cast<QToolButton*>(w)->setIconSize({width - 6, width - 6});
   }
 }
 
@@ -172,7 +175,6 @@ void TRunScreen::set_message_text(std::function<QString(int)> text) {
   timing_screen_->set_message_text(message_text_);
   for (const Button& b : buttons_) {
     b.widget->setToolTip(Message(b.hint));
-    static_cast<QToolButton*>(b.widget)->setText(Message(b.hint).left(1));
   }
   grid_->viewport()->update();
 }
