@@ -158,6 +158,22 @@ TEST_F(RunOrderShellTest, ShowTopScrollsTheGridAndTheTimingWindow) {
   EXPECT_EQ(run->timing_screen()->grid()->top_row(), 1);
   app->run_order().ShowLastStory();
   EXPECT_GT(run->grid()->top_row(), 30);  // as far as the grid scrolls
+
+  // The Program Timing columns are the operator's too: a dragged border is kept.
+  RtGrid* timing = run->timing_screen()->grid();
+  const int border = timing->CellRect(0, 0).right() + 1;
+  const int before = timing->widths()[0];
+  for (const auto& [type, x] : {std::pair{QEvent::MouseButtonPress, border},
+                                std::pair{QEvent::MouseMove, border + 25},
+                                std::pair{QEvent::MouseButtonRelease, border + 25}}) {
+    const QPointF at(x, 5);
+    QMouseEvent event(type, at, timing->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(timing->viewport(), &event);
+  }
+  EXPECT_EQ(timing->widths()[0], before + 25);
+  EXPECT_EQ(app->settings().Int(config::Key::kDisplayRtC0), before + 25);
   EXPECT_EQ(app->run_order().SelectedStory()->story_id, "40");
 }
 

@@ -84,6 +84,7 @@ RunOrderShell::RunOrderShell(app::Application& app, TMainForm& form, TRunScreen&
       app_.ShowStatusMessage("Timer not available");
     }
   });
+  connect(timing, &TDisplayRtScreen::ColumnsResized, this, &RunOrderShell::SaveTimingPlace);
   timing->installEventFilter(this);
   run_frame_->installEventFilter(this);
   connect(form.mdi_area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

@@ -126,6 +126,7 @@ TDisplayRtScreen::TDisplayRtScreen(store::ScriptStore& store, const config::Sett
   layout->insertWidget(1, gauges);
 
   connect(grid_, &RtGrid::SelectionChanged, this, [this](int) { UpdateButtons(); });
+  connect(grid_, &RtGrid::ColumnsResized, this, &TDisplayRtScreen::ColumnsResized);
   connect(grid_, &RtGrid::DoubleClicked, this, [this, redraw](int r, int column) {
     store::e_object* line = model_.LineAt(r);
     if (column == 2) {

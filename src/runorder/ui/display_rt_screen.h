@@ -81,6 +81,8 @@ class TDisplayRtScreen : public QWidget {
   void StoryTextChanged(store::e_object* line);
   // The window was closed (hidden): the View menu item is unchecked.
   void Closed();
+  // The operator resized a column: SaveInto keeps the new widths.
+  void ColumnsResized();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
 #include <span>
 #include <utility>
 
@@ -38,6 +39,17 @@ class RowScrollArea : public QAbstractScrollArea {
     }
     if (p.y() < row_height_) return {p.y() < 0 ? -1 : 0, column};
     return {top_row() + (p.y() - row_height_) / row_height_, column};
+  }
+  // The column among the first `resizable` whose right border is within a few pixels of x,
+  // -1 for none: dragging it in the header row resizes that column.
+  static int BorderAt(int x, std::span<const int> widths, std::size_t resizable) {
+    constexpr int kGrip = 3;
+    int right = 0;
+    for (std::size_t c = 0; c < std::min(resizable, widths.size()); ++c) {
+      right += widths[c];
+      if (widths[c] > 0 && std::abs(x - right) <= kGrip) return static_cast<int>(c);
+    }
+    return -1;
   }
   // The cell's rectangle; the header row stays at the top.
   QRect CellRect(int row, int column, std::span<const int> widths) const {

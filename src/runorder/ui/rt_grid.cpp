@@ -19,6 +19,7 @@ RtGrid::RtGrid(runorder::ProgramTiming& model, std::array<int, 8> widths, int ro
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(),
           qOverload<>(&QWidget::update));
+  viewport()->setMouseTracking(true);
   UpdateScrollRange();
 }
 
@@ -100,8 +101,32 @@ void RtGrid::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void RtGrid::mousePressEvent(QMouseEvent* event) {
-  const auto [row, column] = CellAt(event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && at.y() < row_height_) {
+    resizing_column_ = BorderAt(at.x(), Widths(), widths_.size());
+    if (resizing_column_ >= 0) return;
+  }
+  const auto [row, column] = CellAt(at);
   if (row >= 1 && column >= 0) Select(row);
+}
+
+void RtGrid::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (resizing_column_ < 0) {
+    const bool border = at.y() < row_height_ && BorderAt(at.x(), Widths(), widths_.size()) >= 0;
+    viewport()->setCursor(border ? Qt::SplitHCursor : Qt::ArrowCursor);
+    return;
+  }
+  int left = 0;
+  for (int c = 0; c < resizing_column_; ++c) left += Width(c);
+  widths_[static_cast<std::size_t>(resizing_column_)] = std::max(4, at.x() - left);
+  viewport()->update();
+}
+
+void RtGrid::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || resizing_column_ < 0) return;
+  resizing_column_ = -1;
+  emit ColumnsResized();
 }
 
 void RtGrid::mouseDoubleClickEvent(QMouseEvent* event) {

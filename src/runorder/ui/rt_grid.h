@@ -29,12 +29,16 @@ class RtGrid : public RowScrollArea {
 
  signals:
   void SelectionChanged(int row);
+  // The operator dragged a column border in the header row.
+  void ColumnsResized();
   void DoubleClicked(int row, int column);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
@@ -46,6 +50,7 @@ class RtGrid : public RowScrollArea {
   std::function<QString(int)> message_text_;
   std::array<int, 8> widths_;
   int selected_ = 0;
+  int resizing_column_ = -1;  // the column whose right border is being dragged
 };
 
 }  // namespace telvane::ui

@@ -137,13 +137,7 @@ void RunGrid::UpdateColumns() {
 }
 
 int RunGrid::BorderAt(int x) const {
-  constexpr int kGrip = 3;
-  int right = 0;
-  for (int c = 0; c < 6; ++c) {
-    right += widths_[static_cast<std::size_t>(c)];
-    if (widths_[static_cast<std::size_t>(c)] > 0 && std::abs(x - right) <= kGrip) return c;
-  }
-  return -1;
+  return RowScrollArea::BorderAt(x, widths_, configured_.size());
 }
 
 void RunGrid::EnsureRowVisible(int row) {
