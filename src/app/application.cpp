@@ -455,7 +455,7 @@ bool Application::ConfirmReplaceScript() {
   }
   for (;;) {
     if (SaveScriptAs()) {
-      host_.loop.WaitUntil([this] { return !files_.save_in_progress(); }, -1);
+      WaitForSave();
       // A save that failed (its reason was shown) keeps the script, as the close does.
       return files_.save_error_code() == 0;
     }

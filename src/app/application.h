@@ -267,6 +267,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   void CreatePromptEngine();
   void OpenPromptDevices();
   void WaitForBusyWork();
+  // Waits for the running save with the operator's input refused.
+  void WaitForSave();
 
   platform::Host& host_;
   ProgramPaths paths_;

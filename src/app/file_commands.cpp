@@ -72,9 +72,17 @@ bool Application::SaveScriptCommand() {
   return files_.current_file_name().empty() ? SaveScriptAs() : files_.SaveScript();
 }
 
+void Application::WaitForSave() {
+  // Events and timers go on while the worker writes; the operator's input waits, so nothing
+  // changes the script under a save that is about to be relied on.
+  if (view_ != nullptr) view_->SetBusy(true);
+  host_.loop.WaitUntil([this] { return !files_.save_in_progress(); }, -1);
+  if (view_ != nullptr) view_->SetBusy(false);
+}
+
 SaveOutcome Application::SaveScriptAndWait() {
   if (!SaveScriptCommand()) return SaveOutcome::kCancelled;
-  host_.loop.WaitUntil([this] { return !files_.save_in_progress(); }, -1);
+  WaitForSave();
   return files_.save_error_code() == 0 ? SaveOutcome::kSaved : SaveOutcome::kFailed;
 }
 
