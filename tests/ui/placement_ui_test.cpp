@@ -122,6 +122,10 @@ TEST_F(PlacementTest, FirstStartShowsTheWorkWindowsSideBySideAndAToolBarOfPictur
   if (!expected.maximised) EXPECT_LE(form->frameGeometry().width(), screen.width() * 3 / 4);
   EXPECT_GE(form->frameGeometry().width(), screen.width() * 3 / 4 - 8);
   ExpectSideBySide();
+  // A window manager may give the window its size only after it has shown: the layout follows.
+  form->showNormal();
+  form->resize(form->width() - 120, form->height() - 60);
+  ExpectSideBySide();
   // Each caption has room beside the frame's icon and buttons.
   for (QMdiSubWindow* sub : form->mdi_area()->subWindowList()) {
     EXPECT_GE(sub->width(), sub->fontMetrics().horizontalAdvance(sub->windowTitle()) + 80)

@@ -389,7 +389,7 @@ void TMainForm::LayOutStatusBar() {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == status_panel_ && event->type() == QEvent::Resize) {
     LayOutStatusBar();
-  } else if (watched == mdi_area_ && event->type() == QEvent::Resize) {
+  } else if (watched == mdi_area_->viewport() && event->type() == QEvent::Resize) {
     if (work_layout_pending_) LayOutWorkWindows();
   } else if (event->type() == QEvent::MouseButtonPress) {
     if (watched == status_line_) {

@@ -72,6 +72,9 @@ class TMainForm : public QMainWindow, public app::ShellView {
   void ShowAtStart();
   // The editor, run order and preview side by side in the client area.
   void LayOutWorkWindows();
+  // Lets the standard layout follow the client area's size for a moment longer, and fits the
+  // main window's frame to that place once the window manager has framed it.
+  void SettleWorkLayout(const QRect& frame);
   // A tool window's place before it shows: beside the work area (never over the run order's
   // rows) when it has no stored place, otherwise its own place brought onto a screen.
   void PlaceToolWindow(QWidget* window, bool stored);

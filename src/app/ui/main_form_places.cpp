@@ -86,7 +86,8 @@ QMdiSubWindow* FrameOf(QWidget* child) {
 void TMainForm::ShowAtStart() {
   const std::vector<QScreen*> screens = ScreensInOrder();
   const std::vector<app::PanelRect> areas = AvailableAreas(screens);
-  mdi_area_->installEventFilter(this);
+  // The viewport, not the area: the area's own resize comes before the viewport has its size.
+  mdi_area_->viewport()->installEventFilter(this);
   app::PanelRect frame;
   Qt::WindowState state = Qt::WindowNoState;
   if (app_.config_file_stamp() == 0) {
@@ -117,7 +118,7 @@ void TMainForm::ShowAtStart() {
   if (state != Qt::WindowNoState) setWindowState(state);
   if (work_layout_pending_) {
     LayOutWorkWindows();
-    QTimer::singleShot(kLayoutSettleMs, this, [this] { work_layout_pending_ = false; });
+    SettleWorkLayout(QRectOf(frame));
   } else {
     // Stored places of the work windows stay inside the client area.
     const app::PanelRect area{0, 0, mdi_area_->viewport()->width(),
@@ -126,6 +127,23 @@ void TMainForm::ShowAtStart() {
       sub->setGeometry(QRectOf(app::KeepInside(RectOf(sub->geometry()), area)));
     }
   }
+}
+
+void TMainForm::SettleWorkLayout(const QRect& frame) {
+  // A window manager tells the frame it adds only after the window has shown: the window is
+  // fitted again, frame and all, once it has had the time.
+  const auto refit = [this, place = RectOf(frame)] {
+    if (windowState() == Qt::WindowNoState) SetFrame(this, place, FrameMargins(this));
+  };
+  // Counted from when the event loop runs: the program may be busy starting until then, and
+  // the window manager's answers wait in the queue.
+  QTimer::singleShot(0, this, [this, refit] {
+    refit();
+    QTimer::singleShot(kLayoutSettleMs, this, [this, refit] {
+      refit();
+      work_layout_pending_ = false;
+    });
+  });
 }
 
 void TMainForm::LayOutWorkWindows() {
@@ -218,7 +236,7 @@ void TMainForm::DefaultLayout() {
   if (place.maximised) setWindowState(Qt::WindowMaximized);
   work_layout_pending_ = true;
   LayOutWorkWindows();
-  QTimer::singleShot(kLayoutSettleMs, this, [this] { work_layout_pending_ = false; });
+  SettleWorkLayout(QRectOf(place.frame));
   if (run_screen_ && run_screen_->timing_screen()->isVisible()) {
     PlaceToolWindow(run_screen_->timing_screen(), false);
   }

@@ -298,14 +298,6 @@ void TDisplayRtScreen::RestorePlace(QSize main_window, QSize main_client) {
               std::max(100, width), std::max(80, height));
 }
 
-void TDisplayRtScreen::ResetPlace(int pixels_per_inch) {
-  if (pixels_per_inch == 120) {
-    setGeometry(100, 290, 600, 400);
-  } else {
-    setGeometry(100, 240, 550, 250);
-  }
-}
-
 void TDisplayRtScreen::SaveInto(config::Settings& settings) const {
   settings.SetInt(Key::kDisplayRtTop, geometry().top());
   settings.SetInt(Key::kDisplayRtLeft, geometry().left());

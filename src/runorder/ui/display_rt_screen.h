@@ -56,8 +56,6 @@ class TDisplayRtScreen : public QWidget {
 
   // Geometry from section "Display RT", with the defaults taken from the main window.
   void RestorePlace(QSize main_window, QSize main_client);
-  // The Help menu's reset: 290, 100, 600 by 400 at 120 dots per inch, else 240, 100, 550 by 250.
-  void ResetPlace(int pixels_per_inch);
   // The window's place and column widths into section "Display RT".
   void SaveInto(config::Settings& settings) const;
 
