@@ -65,7 +65,7 @@ void PromptLink::HeldOperation(prompt::HeldOp op) {
     case prompt::HeldOp::kEditorRefresh:
     case prompt::HeldOp::kMainRefresh:
     case prompt::HeldOp::kMainRefreshOther:
-      app_.hooks().refresh_script_windows();
+      app_.RefreshScriptWindows();
       break;
     case prompt::HeldOp::kMessagePageForward:
     case prompt::HeldOp::kMessagePage:
