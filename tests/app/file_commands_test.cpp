@@ -13,7 +13,8 @@ namespace {
 
 using platform::BoxAnswer;
 
-// Stories 1 to count, each a slug line and one line of text.
+// Stories 1 to count, each a slug line and one line of text, with the story length (2 s)
+// that a load counts for it.
 std::string Stories(int count) {
   std::string text =
       "QMR5\r\n11\r\nFont Selection:0\r\nFont1:Arial/64/12\r\nFont2:Arial/64/12\r\n"
@@ -21,7 +22,7 @@ std::string Stories(int count) {
       "Font7:Arial/64/12\r\nFont8:Arial/64/12\r\nIlsp:0/0/0/0/0/0/0/0\r\nColor:YES\r\n";
   for (int id = 1; id <= count; ++id) {
     const std::string n = std::to_string(id);
-    text += "16,2057," + n + ",,0,[" + n + "] NEWS\r\n\r\n0,8;\r\n\r\n7\r\n56,8;\r\n\r\n\r\n";
+    text += "16,2057," + n + ",,2,[" + n + "] NEWS\r\n\r\n0,8;\r\n\r\n7\r\n56,8;\r\n\r\n\r\n";
     text += "0,2057,Good evening.\r\n\r\n0,13;\r\n\r\n7\r\n56,13;\r\n\r\n\r\n";
   }
   return text;

@@ -14,8 +14,7 @@
 #include "prompt/ui/prompt_output.h"
 #include "runorder/ui/run_grid.h"
 #include "runorder/ui/run_screen.h"
-#include "support/temp_dir.h"
-#include "support/virtual_host.h"
+#include "program_under_test.h"
 
 namespace telvane::ui {
 namespace {
@@ -25,35 +24,22 @@ using platform::BoxAnswer;
 class FileMenuTest : public ::testing::Test {
  protected:
   FileMenuTest() {
-    for (const auto& entry : std::filesystem::directory_iterator(TELVANE_DATA_DIR)) {
-      std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
-    }
-    std::filesystem::copy_file(TELVANE_SOURCE_DIR "/examples/demo.tvl", dir.File("demo.tvl"));
-    app = std::make_unique<app::Application>(
-        vh.host(), dir.path(), std::vector<std::string>{dir.File("demo.tvl")}, nullptr);
-    form = std::make_unique<TMainForm>(*app);
-    form->AddChild(new TPromptOutput(app->renderer()), {250, 300}, {0, 0});
-    run = new TRunScreen(app->run_order(), app->store(), app->settings());
-    form->AddChild(run, {400, 300}, {260, 0});
-    form->SetRunScreen(run);
-    edit = new TEditScreen(app->store(), app->settings());
-    form->AddChild(edit, {600, 300}, {0, 310});
-    form->SetEditScreen(edit);
-    form->show();
-    app->StartStartupTimer();
-    EXPECT_TRUE(vh.loop.WaitUntil([&] { return app->startup_state() == 4; }, 2000));
+    testing::CopyProgramData(dir, true);
+    program = std::make_unique<testing::ProgramUnderTest>(
+        vh, dir.path(), std::vector<std::string>{dir.File("demo.tvl")});
+    app = &program->app;
+    form = &program->form();
+    run = program->run();
+    edit = program->edit();
     vh.dialogs.asked.clear();
-  }
-  ~FileMenuTest() override {
-    form.reset();
-    app.reset();
   }
   QAction* Item(const char* name) const { return form->Item(QString::fromLatin1(name)); }
 
-  testing::TempDir dir;
-  testing::VirtualHost vh;
-  std::unique_ptr<app::Application> app;
-  std::unique_ptr<TMainForm> form;
+  telvane::testing::TempDir dir;
+  telvane::testing::VirtualHost vh;
+  std::unique_ptr<testing::ProgramUnderTest> program;
+  app::Application* app = nullptr;
+  TMainForm* form = nullptr;
   TRunScreen* run = nullptr;
   TEditScreen* edit = nullptr;
 };
@@ -62,7 +48,7 @@ TEST_F(FileMenuTest, SaveStoryTakesTheSelectedRowWhileTheGridHasTheFocus) {
   app->settings().SetText(config::Key::kConstantsDefaultDir, dir.path() + "stories");
   app->store().current_line() = app->store().first_line();  // the editor is on story 1
   app->run_order().SelectRows(3, 3);
-  QApplication::setActiveWindow(form.get());
+  QApplication::setActiveWindow(form);
   run->grid()->setFocus();
   ASSERT_TRUE(run->grid()->hasFocus());
   vh.dialogs.answers = {BoxAnswer::kOk};

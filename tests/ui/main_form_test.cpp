@@ -18,37 +18,22 @@
 #include "editor/ui/edit_screen.h"
 #include "prompt/ui/prompt_output.h"
 #include "runorder/ui/run_screen.h"
-#include "support/temp_dir.h"
-#include "support/virtual_host.h"
+#include "program_under_test.h"
 
 namespace telvane::ui {
 namespace {
 
 class MainFormTest : public ::testing::Test {
  protected:
-  MainFormTest() {
-    for (const auto& entry : std::filesystem::directory_iterator(TELVANE_DATA_DIR)) {
-      std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
-    }
-  }
-  testing::TempDir dir;
-  testing::VirtualHost vh;
+  MainFormTest() { testing::CopyProgramData(dir); }
+  telvane::testing::TempDir dir;
+  telvane::testing::VirtualHost vh;
 };
 
 TEST_F(MainFormTest, HoldsThePermanentChildrenWithTheirCaptions) {
-  app::Application app(vh.host(), dir.path(), {}, nullptr);
-  app::EditorLink editor_link(app);
-  TMainForm form(app);
-  form.AddChild(new TPromptOutput(app.renderer()), {250, 300}, {0, 0});
-  auto* run = new TRunScreen(app.run_order(), app.store(), app.settings());
-  form.AddChild(run, {400, 300}, {260, 0});
-  form.SetRunScreen(run);
-  auto* edit = new TEditScreen(app.store(), app.settings(), editor_link.links());
-  form.AddChild(edit, {600, 300}, {0, 310});
-  form.SetEditScreen(edit);
-  app.StartStartupTimer();
-  form.show();
-  vh.loop.WaitUntil([&] { return app.startup_state() == 4; }, 1000);
+  testing::ProgramUnderTest program(vh, dir.path());
+  app::Application& app = program.app;
+  TMainForm& form = program.form();
 
   QStringList captions;
   for (QMdiSubWindow* sub : form.mdi_area()->subWindowList()) captions << sub->windowTitle();

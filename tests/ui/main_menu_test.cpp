@@ -23,8 +23,7 @@
 #include "prompt/ui/prompt_output.h"
 #include "runorder/ui/display_rt_screen.h"
 #include "runorder/ui/run_screen.h"
-#include "support/temp_dir.h"
-#include "support/virtual_host.h"
+#include "program_under_test.h"
 
 namespace telvane::ui {
 namespace {
@@ -143,31 +142,16 @@ std::string NativeScript() {
 class MainMenuTest : public ::testing::Test {
  protected:
   MainMenuTest() {
-    for (const auto& entry : std::filesystem::directory_iterator(TELVANE_DATA_DIR)) {
-      std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
-    }
+    testing::CopyProgramData(dir);
     dir.Write("story.tvl", NativeScript());
   }
   // The main window with its permanent children, through the start-up states.
   void Start() {
-    app = std::make_unique<app::Application>(vh.host(), dir.path(), std::vector<std::string>{},
-                                             nullptr);
-    editor_link = std::make_unique<app::EditorLink>(*app);
-    form = std::make_unique<TMainForm>(*app);
-    auto* preview = new TPromptOutput(app->renderer());
-    form->AddChild(preview, {250, 200}, {0, 0});
-    form->SetPreview(preview);
-    run = new TRunScreen(app->run_order(), app->store(), app->settings());
-    form->AddChild(run, {400, 300}, {260, 0});
-    form->SetRunScreen(run);
-    edit = new TEditScreen(app->store(), app->settings(), editor_link->links());
-    form->AddChild(edit, {600, 300}, {0, 310});
-    form->SetEditScreen(edit);
-    windows = std::make_unique<TPromptWindows>(*app, *form, preview, run, [this] { return edit; });
-    app->StartStartupTimer();
-    form->resize(1000, 700);
-    form->show();
-    vh.loop.WaitUntil([&] { return app->startup_state() == 4; }, 1000);
+    program = std::make_unique<testing::ProgramUnderTest>(vh, dir.path());
+    app = &program->app;
+    form = &program->form();
+    run = program->run();
+    edit = program->edit();
   }
   QAction* Item(const char* name) { return form->Item(QString::fromLatin1(name)); }
   std::map<QString, bool> EnabledItems() {
@@ -183,14 +167,13 @@ class MainMenuTest : public ::testing::Test {
     return enabled;
   }
 
-  testing::TempDir dir;
-  testing::VirtualHost vh;
-  std::unique_ptr<app::Application> app;
-  std::unique_ptr<app::EditorLink> editor_link;
-  std::unique_ptr<TMainForm> form;
+  telvane::testing::TempDir dir;
+  telvane::testing::VirtualHost vh;
+  std::unique_ptr<testing::ProgramUnderTest> program;
+  app::Application* app = nullptr;
+  TMainForm* form = nullptr;
   TRunScreen* run = nullptr;
   TEditScreen* edit = nullptr;
-  std::unique_ptr<TPromptWindows> windows;
 };
 
 TEST_F(MainMenuTest, EveryItemHasItsCaptionKeysAndPlace) {
@@ -286,20 +269,14 @@ TEST_F(MainMenuTest, EnablingWithAndWithoutAScriptAndWhilePrompting) {
   EXPECT_TRUE(Item("PromptOnItem")->isChecked());
   EXPECT_FALSE(Item("PromptOffItem")->isChecked());
 
-  // The editor closed: Restore Edit Form is enabled; the factory makes a new one.
-  int made = 0;
-  form->SetEditorFactory([&] {
-    ++made;
-    auto* editor = new TEditScreen(app->store(), app->settings(), editor_link->links());
-    form->AddChild(editor, {600, 300}, {0, 310});
-    form->SetEditScreen(editor);
-  });
+  // The editor closed: Restore Edit Form is enabled and makes a new one.
   for (QMdiSubWindow* sub : form->mdi_area()->subWindowList()) {
     if (sub->widget() == edit) delete sub;
   }
+  EXPECT_EQ(program->edit(), nullptr);
   EXPECT_TRUE(Item("HelpRestoreEditFormItem")->isEnabled());
   Item("HelpRestoreEditFormItem")->trigger();
-  EXPECT_EQ(made, 1);
+  EXPECT_NE(program->edit(), nullptr);
   EXPECT_FALSE(Item("HelpRestoreEditFormItem")->isEnabled());
 }
 
@@ -366,9 +343,7 @@ TEST_F(MainMenuTest, StatusBarLayoutAtBothResolutions) {
     EXPECT_EQ(form->findChild<QToolButton*>(QStringLiteral("OpenBtn"))->width(),
               ppi == 120 ? 30 : 24);
     EXPECT_FALSE(form->findChild<QWidget*>(QStringLiteral("MasterSlavePanel"))->isVisible());
-    windows.reset();
-    form.reset();
-    app.reset();
+    program.reset();
   }
 }
 

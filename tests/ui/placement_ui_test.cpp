@@ -25,8 +25,7 @@
 #include "runorder/ui/display_rt_screen.h"
 #include "runorder/ui/run_grid.h"
 #include "runorder/ui/run_screen.h"
-#include "support/temp_dir.h"
-#include "support/virtual_host.h"
+#include "program_under_test.h"
 
 namespace telvane::ui {
 namespace {
@@ -46,30 +45,16 @@ bool OnSomeScreen(const QRect& r) {
 
 class PlacementTest : public ::testing::Test {
  protected:
-  PlacementTest() {
-    for (const auto& entry : std::filesystem::directory_iterator(TELVANE_DATA_DIR)) {
-      std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
-    }
-  }
+  PlacementTest() { testing::CopyProgramData(dir); }
 
   // The program's windows, made as the program makes them, then shown.
   void Start() {
-    app = std::make_unique<app::Application>(vh.host(), dir.path(), std::vector<std::string>{},
-                                             nullptr);
-    form = std::make_unique<TMainForm>(*app);
-    preview = new TPromptOutput(app->renderer());
-    Add(preview, app::DefaultPreviewPlace(96));
-    form->SetPreview(preview);
-    run = new TRunScreen(app->run_order(), app->store(), app->settings());
-    run->set_message_text([this](int n) { return QString::fromStdString(app->MessageText(n)); });
-    Add(run, app::DefaultRunOrderPlace(96));
-    form->SetRunScreen(run);
-    edit = new TEditScreen(app->store(), app->settings());
-    Add(edit, app::DefaultEditorPlace(96));
-    form->SetEditScreen(edit);
-    app->StartStartupTimer();
-    form->ShowAtStart();
-    vh.loop.WaitUntil([&] { return app->startup_state() == 4; }, 1000);
+    program = std::make_unique<testing::ProgramUnderTest>(vh, dir.path());
+    app = &program->app;
+    form = &program->form();
+    preview = program->preview();
+    run = program->run();
+    edit = program->edit();
   }
 
   void Add(QWidget* child, const app::PanelRect& r) {
@@ -102,10 +87,11 @@ class PlacementTest : public ::testing::Test {
     EXPECT_GT(r.width(), 300);
   }
 
-  testing::TempDir dir;
-  testing::VirtualHost vh;
-  std::unique_ptr<app::Application> app;
-  std::unique_ptr<TMainForm> form;
+  telvane::testing::TempDir dir;
+  telvane::testing::VirtualHost vh;
+  std::unique_ptr<testing::ProgramUnderTest> program;
+  app::Application* app = nullptr;
+  TMainForm* form = nullptr;
   TPromptOutput* preview = nullptr;
   TRunScreen* run = nullptr;
   TEditScreen* edit = nullptr;

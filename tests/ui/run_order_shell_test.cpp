@@ -29,8 +29,7 @@
 #include "runorder/ui/rt_grid.h"
 #include "runorder/ui/run_grid.h"
 #include "runorder/ui/run_screen.h"
-#include "support/temp_dir.h"
-#include "support/virtual_host.h"
+#include "program_under_test.h"
 
 namespace telvane::ui {
 namespace {
@@ -57,32 +56,14 @@ std::string NativeScript(const std::vector<std::pair<std::string, std::string>>&
 
 class RunOrderShellTest : public ::testing::Test {
  protected:
-  RunOrderShellTest() {
-    for (const auto& entry : std::filesystem::directory_iterator(TELVANE_DATA_DIR)) {
-      std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
-    }
-  }
+  RunOrderShellTest() { testing::CopyProgramData(dir); }
   void Start() {
-    app = std::make_unique<app::Application>(vh.host(), dir.path(), std::vector<std::string>{},
-                                             nullptr);
-    form = std::make_unique<TMainForm>(*app);
-    auto* preview = new TPromptOutput(app->renderer());
-    form->AddChild(preview, {250, 200}, {0, 0});
-    form->SetPreview(preview);
-    run = new TRunScreen(app->run_order(), app->store(), app->settings());
-    run->set_message_text([this](int n) { return QString::fromStdString(app->MessageText(n)); });
-    form->AddChild(run, {400, 300}, {260, 0});
-    form->SetRunScreen(run);
-    shell = new RunOrderShell(*app, *form, *run, preview);
-    edit = new TEditScreen(app->store(), app->settings());
-    form->AddChild(edit, {600, 300}, {0, 310});
-    form->SetEditScreen(edit);
-    edits = std::make_unique<editor::RunOrderEditsAdapter>(app->run_order());
-    edit->SetRunOrderEdits(*edits);
-    app->StartStartupTimer();
-    form->resize(1000, 700);
-    form->show();
-    vh.loop.WaitUntil([&] { return app->startup_state() == 4; }, 1000);
+    program = std::make_unique<testing::ProgramUnderTest>(vh, dir.path());
+    app = &program->app;
+    form = &program->form();
+    run = program->run();
+    edit = program->edit();
+    shell = &program->windows.run_order_shell();
   }
   void Open(const std::vector<std::pair<std::string, std::string>>& stories) {
     dir.Write("script.tvl", NativeScript(stories));
@@ -107,11 +88,11 @@ class RunOrderShellTest : public ::testing::Test {
     QApplication::sendEvent(grid->viewport(), &event);
   }
 
-  testing::TempDir dir;
-  testing::VirtualHost vh;
-  std::unique_ptr<app::Application> app;
-  std::unique_ptr<TMainForm> form;
-  std::unique_ptr<editor::RunOrderEditsAdapter> edits;
+  telvane::testing::TempDir dir;
+  telvane::testing::VirtualHost vh;
+  std::unique_ptr<testing::ProgramUnderTest> program;
+  app::Application* app = nullptr;
+  TMainForm* form = nullptr;
   TRunScreen* run = nullptr;
   TEditScreen* edit = nullptr;
   RunOrderShell* shell = nullptr;
@@ -145,7 +126,8 @@ TEST_F(RunOrderShellTest, TypingIntoAStoryChangesItsTimeAndTheProgrammeTotal) {
 TEST_F(RunOrderShellTest, ShowTopScrollsTheGridAndTheTimingWindow) {
   Start();
   std::vector<std::pair<std::string, std::string>> stories;
-  for (int i = 1; i <= 40; ++i) {
+  // More stories than a full-height run order window on a 1080-line screen shows.
+  for (int i = 1; i <= 100; ++i) {
     stories.push_back({"[" + std::to_string(i) + "] STORY", "text of the story x"});
   }
   Open(stories);
@@ -174,7 +156,7 @@ TEST_F(RunOrderShellTest, ShowTopScrollsTheGridAndTheTimingWindow) {
   }
   EXPECT_EQ(timing->widths()[0], before + 25);
   EXPECT_EQ(app->settings().Int(config::Key::kDisplayRtC0), before + 25);
-  EXPECT_EQ(app->run_order().SelectedStory()->story_id, "40");
+  EXPECT_EQ(app->run_order().SelectedStory()->story_id, "100");
 }
 
 TEST_F(RunOrderShellTest, InsertDialogStaysOpenAndChainsTheInserts) {

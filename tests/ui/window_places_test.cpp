@@ -20,59 +20,20 @@
 #include "prompt/ui/prompt_control.h"
 #include "prompt/ui/prompt_output.h"
 #include "runorder/ui/run_screen.h"
-#include "support/temp_dir.h"
-#include "support/virtual_host.h"
+#include "program_under_test.h"
 
 namespace telvane::ui {
 namespace {
 
 using platform::BoxAnswer;
 
-QRect Own(const app::PanelRect& r) {
-  return {r.x, r.y, r.width, r.height};
-}
-
-// One run of the program over a program directory: the main window and its children placed
-// from the configuration as the program places them, then the start-up states.
-struct Program {
-  explicit Program(testing::VirtualHost& vh, const std::string& dir)
-      : app(vh.host(), dir, {}, nullptr), form(app) {
-    const auto& s = app.settings();
-    const auto add = [&](QWidget* child, const PlaceKeys& keys, const app::PanelRect& own) {
-      const QRect place = StoredPlace(s, keys, Own(own));
-      form.AddChild(child, place.size(), place.topLeft());
-    };
-    preview = new TPromptOutput(app.renderer());
-    add(preview, kPreviewPlace, app::DefaultPreviewPlace(96));
-    form.SetPreview(preview);
-    run = new TRunScreen(app.run_order(), app.store(), app.settings());
-    add(run, kRunOrderPlace, app::DefaultRunOrderPlace(96));
-    form.SetRunScreen(run);
-    edit = new TEditScreen(app.store(), app.settings());
-    add(edit, kEditPlace, app::DefaultEditorPlace(96));
-    form.SetEditScreen(edit);
-    form.show();
-    app.StartStartupTimer();
-    EXPECT_TRUE(vh.loop.WaitUntil([&] { return app.startup_state() == 4; }, 2000));
-  }
-  QAction* Item(const char* name) const { return form.Item(QString::fromLatin1(name)); }
-
-  app::Application app;
-  TMainForm form;
-  TPromptOutput* preview = nullptr;
-  TRunScreen* run = nullptr;
-  TEditScreen* edit = nullptr;
-};
+using Program = testing::ProgramUnderTest;
 
 class WindowPlacesTest : public ::testing::Test {
  protected:
-  WindowPlacesTest() {
-    for (const auto& entry : std::filesystem::directory_iterator(TELVANE_DATA_DIR)) {
-      std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
-    }
-  }
-  testing::TempDir dir;
-  testing::VirtualHost vh;
+  WindowPlacesTest() { testing::CopyProgramData(dir); }
+  telvane::testing::TempDir dir;
+  telvane::testing::VirtualHost vh;
 };
 
 TEST_F(WindowPlacesTest, PlacesRecentFilesAndOpenWindowsComeBackAtTheNextStart) {
@@ -82,11 +43,11 @@ TEST_F(WindowPlacesTest, PlacesRecentFilesAndOpenWindowsComeBackAtTheNextStart) 
   const QRect list(600, 500, 320, 240);
   {
     Program first(vh, dir.path());
-    MoveToPlace(first.form, main);
-    MoveToPlace(*first.edit, editor);
-    MoveToPlace(*first.run, run_order);
+    MoveToFrame(first.form(), main);
+    MoveToPlace(*first.edit(), editor);
+    MoveToPlace(*first.run(), run_order);
     first.Item("ViewMessageListItem")->setChecked(true);
-    auto* message_list = first.form.findChild<QWidget*>(QStringLiteral("TMessageListForm"));
+    auto* message_list = first.form().findChild<QWidget*>(QStringLiteral("TMessageListForm"));
     ASSERT_NE(message_list, nullptr);
     MoveToPlace(*message_list, list);
     first.Item("ViewSpeedControlItem")->setChecked(true);
@@ -94,29 +55,29 @@ TEST_F(WindowPlacesTest, PlacesRecentFilesAndOpenWindowsComeBackAtTheNextStart) 
     first.app.AddRecentFile(dir.File("older.tvl"));
     first.app.AddRecentFile(dir.File("latest.tvl"));
     vh.dialogs.answers = {BoxAnswer::kOk};
-    ASSERT_TRUE(first.form.close());
+    ASSERT_TRUE(first.form().close());
   }
   const std::string ini = *platform::ReadWholeFile(dir.File("telvn32.ini"));
   EXPECT_NE(ini.find("[Recent Files]\r\nFile1=" + dir.File("latest.tvl")), std::string::npos);
 
   Program second(vh, dir.path());
-  EXPECT_EQ(CurrentPlace(second.form), main);
-  EXPECT_EQ(CurrentPlace(*second.edit), editor);
-  EXPECT_EQ(CurrentPlace(*second.run), run_order);
+  EXPECT_EQ(CurrentFrame(second.form()), main);
+  EXPECT_EQ(CurrentPlace(*second.edit()), editor);
+  EXPECT_EQ(CurrentPlace(*second.run()), run_order);
   EXPECT_EQ(second.app.recent_files(),
             (std::vector<std::string>{dir.File("latest.tvl"), dir.File("older.tvl")}));
   EXPECT_TRUE(second.Item("File1")->isVisible());
   EXPECT_TRUE(
       second.Item("File1")->text().endsWith(QString::fromStdString(dir.File("latest.tvl"))));
-  auto* message_list = second.form.findChild<QWidget*>(QStringLiteral("TMessageListForm"));
+  auto* message_list = second.form().findChild<QWidget*>(QStringLiteral("TMessageListForm"));
   ASSERT_NE(message_list, nullptr);
   EXPECT_TRUE(message_list->isVisible());
   EXPECT_EQ(CurrentPlace(*message_list), list);
   EXPECT_TRUE(second.Item("ViewMessageListItem")->isChecked());
-  EXPECT_NE(second.form.findChild<TPromptControl*>(), nullptr);
+  EXPECT_NE(second.form().findChild<TPromptControl*>(), nullptr);
   EXPECT_TRUE(second.Item("ViewHardReturnsItem")->isChecked());
   vh.dialogs.answers = {BoxAnswer::kOk};
-  EXPECT_TRUE(second.form.close());
+  EXPECT_TRUE(second.form().close());
 }
 
 TEST_F(WindowPlacesTest, LoadConfigPutsItsPlacesCheckMarksAndPanelsOnTheWindows) {
@@ -128,9 +89,9 @@ TEST_F(WindowPlacesTest, LoadConfigPutsItsPlacesCheckMarksAndPanelsOnTheWindows)
             "[PC Card]\r\nInverse=1\r\n");
   vh.dialogs.answers = {BoxAnswer::kOk};
   ASSERT_TRUE(program.app.LoadConfigCopy(dir.File("other.ini")).ok());
-  EXPECT_EQ(CurrentPlace(program.form), QRect(80, 70, 800, 600));
-  EXPECT_EQ(CurrentPlace(*program.edit), QRect(10, 200, 400, 300));
-  EXPECT_FALSE(program.form.findChild<QWidget*>(QStringLiteral("MainToolPanel"))->isVisible());
+  EXPECT_EQ(CurrentFrame(program.form()), QRect(80, 70, 800, 600));
+  EXPECT_EQ(CurrentPlace(*program.edit()), QRect(10, 200, 400, 300));
+  EXPECT_FALSE(program.form().findChild<QWidget*>(QStringLiteral("MainToolPanel"))->isVisible());
   EXPECT_FALSE(program.Item("ViewMainToolPanelItem")->isChecked());
   EXPECT_FALSE(program.Item("ViewFontToolPanelItem")->isChecked());
   EXPECT_TRUE(program.Item("ViewHardReturnsItem")->isChecked());

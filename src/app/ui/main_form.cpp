@@ -629,7 +629,7 @@ void TMainForm::RefreshScriptWindows() {
 
 void TMainForm::StoreWindowPlaces() {
   auto& s = app_.settings();
-  StorePlace(CurrentPlace(*this), kMainPlace, s);
+  StorePlace(CurrentFrame(*this), kMainPlace, s);
   if (edit_screen_) StorePlace(CurrentPlace(*edit_screen_), kEditPlace, s);
   if (run_screen_) StorePlace(CurrentPlace(*run_screen_), kRunOrderPlace, s);
   if (preview_) {
@@ -651,7 +651,7 @@ void TMainForm::ApplyConfiguration() {
   const auto& s = app_.settings();
   const int ppi = app_.host_facts().pixels_per_inch;
   const auto own = [](const app::PanelRect& r) { return QRect(r.x, r.y, r.width, r.height); };
-  MoveToPlace(*this, StoredPlace(s, kMainPlace, QRect(pos(), size())));
+  MoveToFrame(*this, StoredPlace(s, kMainPlace, frameGeometry()));
   if (edit_screen_) {
     MoveToPlace(*edit_screen_, StoredPlace(s, kEditPlace, own(app::DefaultEditorPlace(ppi))));
   }

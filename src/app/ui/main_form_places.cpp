@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ui/main_form.h"
+#include "app/ui/window_places.h"
 #include "app/ui/message_list_window.h"
 #include "app/window_placement.h"
 #include "prompt/ui/prompt_control.h"
@@ -56,14 +57,6 @@ std::vector<app::PanelRect> AvailableAreas(const std::vector<QScreen*>& screens)
   std::vector<app::PanelRect> areas;
   for (QScreen* s : screens) areas.push_back(RectOf(s->availableGeometry()));
   return areas;
-}
-
-// What the window manager adds round a window; nothing known before it has shown.
-QMargins FrameMargins(const QWidget* w) {
-  if (!w->isVisible()) return {};
-  const QRect f = w->frameGeometry();
-  const QRect g = w->geometry();
-  return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 
 void SetFrame(QWidget* w, const app::PanelRect& frame, const QMargins& margins) {
@@ -114,7 +107,7 @@ void TMainForm::ShowAtStart() {
   show();
   // Only a shown window knows its frame: fit it again, frame and all, so that the normal
   // place is right when the operator leaves the maximised state.
-  SetFrame(this, frame, FrameMargins(this));
+  SetFrame(this, frame, FrameMargins(*this));
   if (state != Qt::WindowNoState) setWindowState(state);
   if (work_layout_pending_) {
     LayOutWorkWindows();
@@ -133,7 +126,7 @@ void TMainForm::SettleWorkLayout(const QRect& frame) {
   // A window manager tells the frame it adds only after the window has shown: the window is
   // fitted again, frame and all, once it has had the time.
   const auto refit = [this, place = RectOf(frame)] {
-    if (windowState() == Qt::WindowNoState) SetFrame(this, place, FrameMargins(this));
+    if (windowState() == Qt::WindowNoState) SetFrame(this, place, FrameMargins(*this));
   };
   // Counted from when the event loop runs: the program may be busy starting until then, and
   // the window manager's answers wait in the queue.
@@ -172,7 +165,7 @@ void TMainForm::PlaceToolWindow(QWidget* window, bool stored) {
   if (window == nullptr) return;
   const std::vector<QScreen*> screens = ScreensInOrder();
   // A window that has not shown yet is assumed to get the main window's frame.
-  const QMargins margins = window->isVisible() ? FrameMargins(window) : FrameMargins(this);
+  const QMargins margins = window->isVisible() ? FrameMargins(*window) : FrameMargins(*this);
   app::PanelRect frame{window->x(), window->y(), window->width() + margins.left() + margins.right(),
                        window->height() + margins.top() + margins.bottom()};
   if (stored) {
@@ -213,7 +206,7 @@ void TMainForm::PlacePresenterView(QWidget* view) {
     const std::vector<app::PanelRect> areas = AvailableAreas(screens);
     const app::PresenterViewPlace place =
         app::PlacePresenterView(areas, main_index, app::ToolWindowRequest{});
-    SetFrame(view, place.frame, FrameMargins(this));
+    SetFrame(view, place.frame, FrameMargins(*this));
     return;
   }
   // One screen: a window kept above the main window, beside its work area.
@@ -230,7 +223,7 @@ void TMainForm::DefaultLayout() {
   QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
   if (screen == nullptr) screen = this->screen();
   const app::MainPlace place = app::DefaultMainPlace(RectOf(screen->availableGeometry()));
-  const QMargins margins = FrameMargins(this);
+  const QMargins margins = FrameMargins(*this);
   setWindowState(Qt::WindowNoState);
   SetFrame(this, place.frame, margins);
   if (place.maximised) setWindowState(Qt::WindowMaximized);

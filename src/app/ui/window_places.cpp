@@ -1,6 +1,7 @@
 #include "app/ui/window_places.h"
 
 #include <QMdiSubWindow>
+#include <algorithm>
 
 namespace telvane::ui {
 
@@ -22,6 +23,13 @@ QRect StoredPlace(const config::Settings& settings, const PlaceKeys& keys, const
           pick(keys.width, fallback.width()), pick(keys.height, fallback.height())};
 }
 
+QMargins FrameMargins(const QWidget& window) {
+  if (!window.isVisible()) return {};
+  const QRect f = window.frameGeometry();
+  const QRect g = window.geometry();
+  return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
 QRect CurrentPlace(const QWidget& window) {
   const QWidget& framed = Framed(window);
   if (framed.isWindow() && (framed.isMaximized() || framed.isFullScreen())) {
@@ -29,6 +37,14 @@ QRect CurrentPlace(const QWidget& window) {
   }
   if (framed.isWindow()) return {framed.pos(), framed.size()};
   return framed.geometry();
+}
+
+QRect CurrentFrame(const QWidget& window) {
+  if (window.isMaximized() || window.isFullScreen()) {
+    // The normal place is the client's; the frame round it is the one the window had.
+    return window.normalGeometry().marginsAdded(FrameMargins(window));
+  }
+  return window.frameGeometry();
 }
 
 void StorePlace(const QRect& place, const PlaceKeys& keys, config::Settings& settings) {
@@ -43,6 +59,14 @@ void MoveToPlace(QWidget& window, const QRect& place) {
   QWidget& framed = frame != nullptr ? *frame : window;
   framed.resize(place.size());
   framed.move(place.topLeft());
+}
+
+void MoveToFrame(QWidget& window, const QRect& place) {
+  const QMargins m = FrameMargins(window);
+  window.resize(std::max(1, place.width() - m.left() - m.right()),
+                std::max(1, place.height() - m.top() - m.bottom()));
+  // A window's position is its frame's.
+  window.move(place.topLeft());
 }
 
 }  // namespace telvane::ui

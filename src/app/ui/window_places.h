@@ -4,6 +4,7 @@
 // in its own section, read back at start and after Load Config, and written from where the
 // windows are whenever the configuration is saved.
 
+#include <QMargins>
 #include <QRect>
 #include <QWidget>
 
@@ -34,12 +35,20 @@ inline constexpr PlaceKeys kMessageListPlace{
 // The stored place; fallback gives what the configuration has not given yet.
 QRect StoredPlace(const config::Settings& settings, const PlaceKeys& keys, const QRect& fallback);
 
+// What the window manager adds round a top-level window; nothing known before it has shown.
+QMargins FrameMargins(const QWidget& window);
+
 // Where a window is now: an MDI child's frame in the client area, or a top-level window's
 // place as it is when not maximised (its frame's corner and its own size, as it is put back).
 QRect CurrentPlace(const QWidget& window);
+// The main window's place is its outer frame, as it is when not maximised, so that it neither
+// grows nor shrinks from one start to the next.
+QRect CurrentFrame(const QWidget& window);
 void StorePlace(const QRect& place, const PlaceKeys& keys, config::Settings& settings);
 
 // Puts an MDI child's frame, or a top-level window, at place.
 void MoveToPlace(QWidget& window, const QRect& place);
+// Puts a top-level window's outer frame at place.
+void MoveToFrame(QWidget& window, const QRect& place);
 
 }  // namespace telvane::ui

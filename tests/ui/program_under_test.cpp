@@ -1,0 +1,32 @@
+#include "program_under_test.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace telvane::ui::testing {
+
+void CopyProgramData(const telvane::testing::TempDir& dir, bool with_demo) {
+  for (const auto& entry : std::filesystem::directory_iterator(TELVANE_DATA_DIR)) {
+    std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+  }
+  if (with_demo) {
+    std::filesystem::copy_file(TELVANE_SOURCE_DIR "/examples/demo.tvl", dir.File("demo.tvl"));
+  }
+}
+
+ProgramUnderTest::ProgramUnderTest(telvane::testing::VirtualHost& vh,
+                                   const std::string& program_dir,
+                                   std::vector<std::string> arguments)
+    : app(vh.host(), program_dir, std::move(arguments), nullptr), windows(app) {
+  windows.Start();
+  EXPECT_TRUE(vh.loop.WaitUntil([&] { return app.startup_state() == 4; }, 2000));
+}
+
+ProgramUnderTest::~ProgramUnderTest() = default;
+
+QAction* ProgramUnderTest::Item(const char* name) {
+  return windows.main_form().Item(QString::fromLatin1(name));
+}
+
+}  // namespace telvane::ui::testing

@@ -1,0 +1,38 @@
+#pragma once
+
+// The operator's program on the virtual host: the shell and the same windows, connected the
+// same way, as the program makes them; then the start-up states run to their end.
+
+#include <QAction>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/ui/program_windows.h"
+#include "support/temp_dir.h"
+#include "support/virtual_host.h"
+
+namespace telvane::ui::testing {
+
+// Fills a program directory with the shipped data files (and the demo script, when asked).
+void CopyProgramData(const telvane::testing::TempDir& dir, bool with_demo = false);
+
+class ProgramUnderTest {
+ public:
+  ProgramUnderTest(telvane::testing::VirtualHost& vh, const std::string& program_dir,
+                   std::vector<std::string> arguments = {});
+  ~ProgramUnderTest();
+  ProgramUnderTest(const ProgramUnderTest&) = delete;
+  ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
+
+  QAction* Item(const char* name);
+  TMainForm& form() { return windows.main_form(); }
+  TPromptOutput* preview() const { return windows.preview(); }
+  TRunScreen* run() const { return windows.run_screen(); }
+  TEditScreen* edit() const { return windows.edit_screen(); }
+
+  app::Application app;
+  ProgramWindows windows;
+};
+
+}  // namespace telvane::ui::testing
