@@ -69,6 +69,8 @@ void Application::CreateMainWindow() {
   // 11.
   LoadConfiguration();
   ApplySettings();
+  // The speed the prompt last ran at; the control panel opens on it.
+  engine_->SetSpeed(settings_.Int(Key::kSpeedPromptSpeed), false);
   // 12.
   std::string language = settings_.Text(Key::kLanguageLanguage);
   (void)catalogue_.Load(
@@ -128,6 +130,12 @@ void Application::OpenPromptDevices() {
                                   [this] { engine_->ShowIdlePage(); });
   if (prompt_output_->Open()) engine_->ShowIdlePage();
   if (PromptWindows* windows = prompt_link_.windows()) windows->OutputOpened(prompt_output_->soft_card());
+}
+
+void Application::DragCue(int marker_top) {
+  settings_.SetInt(Key::kPcCardCue,
+                   devices::CueFromPreviewDrag(marker_top, devices::GeometryOf(settings_)));
+  engine_->CueDragged();
 }
 
 devices::AdjustmentOutcome Application::AdjustPicture(devices::PictureAdjustment adjustment) {
@@ -479,6 +487,10 @@ std::string Application::MainCaption() const {
 Status Application::SaveConfiguration() {
   if (view_ != nullptr) view_->SetBusy(true);
   ShowStatusMessage(MessageText(1226));
+  // Without the panel the card keeps its own speed and the engine's reads 0: nothing to keep.
+  if (const int speed = engine_->speed(); speed >= prompt::kSpeedMin && speed <= prompt::kSpeedMax) {
+    settings_.SetInt(Key::kSpeedPromptSpeed, speed);
+  }
   Status saved = config::SaveSettingsFile(settings_, config_path_, &config_file_);
   if (view_ != nullptr) view_->SetBusy(false);
   ClearStatusLine();

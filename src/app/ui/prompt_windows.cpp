@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/ui/main_form.h"
+#include "devices/set_up_block.h"
 #include "devices/ui/presenter_display.h"
 #include "editor/ui/edit_screen.h"
 #include "prompt/ui/prompt_output.h"
@@ -21,6 +22,16 @@ TPromptWindows::TPromptWindows(app::Application& app, TMainForm& main_form,
       run_screen_(run_screen),
       editor_(std::move(editor)) {
   app_.SetPromptWindows(this);
+  if (preview_) {
+    preview_->SetCueSource([this]() -> std::optional<int> {
+      const config::Settings& settings = app_.settings();
+      if (!settings.Bool(config::Key::kPcCardCueEnabled)) return std::nullopt;
+      return devices::PreviewCueTop(devices::GeometryOf(settings),
+                                    settings.Int(config::Key::kPcCardCue));
+    });
+    QObject::connect(preview_, &TPromptOutput::CueDragged, preview_,
+                     [this](int marker_top) { app_.DragCue(marker_top); });
+  }
 }
 
 TPromptWindows::~TPromptWindows() {

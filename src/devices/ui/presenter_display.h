@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "devices/display_link.h"
 #include "devices/frame_motion.h"
@@ -70,6 +71,8 @@ class TPresenterDisplay : public QWidget {
   void PaceByTimer();
   void Swapped();
   void Presented();
+  // Without OpenGL: the composed frame as the screen's pixels, ready to go out.
+  void PrepareRaster();
 
   devices::SoftCard& card_;
   devices::DisplayLink* link_;
@@ -91,6 +94,8 @@ class TPresenterDisplay : public QWidget {
   devices::PresenterFramer framer_;
   devices::PresenterFrame frame_;
   QImage image_;
+  QImage raster_;
+  std::vector<int> columns_;
 };
 
 // The keys and what they do, for --help.

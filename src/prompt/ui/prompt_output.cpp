@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kPreviewWidth = 668 / 3;
 constexpr int kBlinkMs = 500;
+// The marker in the cue panel at the preview's left; a drag keeps its top within these.
+constexpr int kCueMarkerHeight = 12;
+constexpr int kCueTopFirst = 1;
+constexpr int kCueTopLast = 159;
 
 }  // namespace
 
@@ -70,7 +74,21 @@ void TPromptOutput::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
 }
 
+std::optional<int> TPromptOutput::CueShown() const {
+  if (dragged_cue_) return dragged_cue_;
+  return cue_top_ ? cue_top_() : std::nullopt;
+}
+
 void TPromptOutput::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (const std::optional<int> cue = CueShown(); event->button() == Qt::LeftButton && cue &&
+                                                 at.x() < prompt::kPreviewCuePanel &&
+                                                 at.y() >= *cue - 2 &&
+                                                 at.y() < *cue + kCueMarkerHeight + 2) {
+    grab_offset_ = at.y() - *cue;
+    dragged_cue_ = cue;
+    return;
+  }
   if (event->button() != Qt::LeftButton || !Prompting()) {
     QWidget::mousePressEvent(event);
     return;
@@ -82,6 +100,27 @@ void TPromptOutput::mousePressEvent(QMouseEvent* event) {
     }
   }
   emit EditorFocusWanted();
+}
+
+void TPromptOutput::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragged_cue_) {
+    QWidget::mouseMoveEvent(event);
+    return;
+  }
+  dragged_cue_ = std::clamp(event->position().toPoint().y() - grab_offset_, kCueTopFirst,
+                            kCueTopLast);
+  update();
+}
+
+void TPromptOutput::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragged_cue_) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  const int top = *dragged_cue_;
+  dragged_cue_.reset();
+  emit CueDragged(top);
+  update();
 }
 
 void TPromptOutput::keyPressEvent(QKeyEvent* event) {
@@ -119,6 +158,16 @@ void TPromptOutput::paintEvent(QPaintEvent*) {
   }
   QPainter painter(this);
   painter.drawImage(0, 0, shown);
+  if (const std::optional<int> cue = CueShown()) {
+    // A wedge pointing at the text, as the card's marker does.
+    const auto& c = prompt::kEightColours[7];
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(c[0], c[1], c[2]));
+    const int mid = *cue + kCueMarkerHeight / 2;
+    const QPoint wedge[] = {{1, *cue}, {prompt::kPreviewCuePanel - 2, mid},
+                            {1, *cue + kCueMarkerHeight}};
+    painter.drawPolygon(wedge, 3);
+  }
   if (const auto caret = CaretShown()) {
     // Inverting keeps the caret visible on any colour of text or background.
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

@@ -42,6 +42,11 @@ class TPromptOutput : public QWidget {
     placer_ = std::move(placer);
   }
 
+  // The cue marker's top in pixels from the preview's top; nothing while the cue is off.
+  void SetCueSource(std::function<std::optional<int>()> cue_top) { cue_top_ = std::move(cue_top); }
+  // The marker as drawn now (while dragged, where the pointer holds it).
+  std::optional<int> CueShown() const;
+
   // The caret as drawn now, in window coordinates; nothing while it is hidden.
   std::optional<prompt::PreviewCaret> CaretShown() const;
 
@@ -50,10 +55,14 @@ class TPromptOutput : public QWidget {
   void EditorFocusWanted();
   // Typing in the preview belongs to the editor.
   void KeyForEditor(QKeyEvent* event);
+  // The cue marker was dragged to marker_top pixels from the top.
+  void CueDragged(int marker_top);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -73,6 +82,9 @@ class TPromptOutput : public QWidget {
   QTimer blink_;
   bool caret_on_ = false;
   bool black_ = false;
+  std::function<std::optional<int>()> cue_top_;
+  std::optional<int> dragged_cue_;  // the marker's top while it is dragged
+  int grab_offset_ = 0;
 };
 
 }  // namespace telvane::ui
