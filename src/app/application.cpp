@@ -122,14 +122,14 @@ void Application::OpenPromptDevices() {
       settings_, devices::LoadUserCue(paths_.File("usercue.txt")),
       [this] { return engine_ && engine_->prompting(); }, [] { return devices::BandRect{}; }));
   prompt_card_.SetColourTableSource(devices::MakeColourTableSource(settings_));
-  prompt_output_ =
-      std::make_unique<devices::PromptOutput>(prompt_card_, settings_, host_, prompt_link_,
-                                              devices::NoCardDrivers());
+  prompt_output_ = std::make_unique<devices::PromptOutput>(prompt_card_, settings_, host_,
+                                                           prompt_link_, devices::NoCardDrivers());
   // A display that went away takes no more words: the prompt stops at once.
   prompt_output_->SetLinkHandlers([this](const std::string&) { engine_->CardLost(); },
                                   [this] { engine_->ShowIdlePage(); });
   if (prompt_output_->Open()) engine_->ShowIdlePage();
-  if (PromptWindows* windows = prompt_link_.windows()) windows->OutputOpened(prompt_output_->soft_card());
+  if (PromptWindows* windows = prompt_link_.windows())
+    windows->OutputOpened(prompt_output_->soft_card());
 }
 
 void Application::DragCue(int marker_top) {
@@ -488,7 +488,8 @@ Status Application::SaveConfiguration() {
   if (view_ != nullptr) view_->SetBusy(true);
   ShowStatusMessage(MessageText(1226));
   // Without the panel the card keeps its own speed and the engine's reads 0: nothing to keep.
-  if (const int speed = engine_->speed(); speed >= prompt::kSpeedMin && speed <= prompt::kSpeedMax) {
+  if (const int speed = engine_->speed();
+      speed >= prompt::kSpeedMin && speed <= prompt::kSpeedMax) {
     settings_.SetInt(Key::kSpeedPromptSpeed, speed);
   }
   Status saved = config::SaveSettingsFile(settings_, config_path_, &config_file_);

@@ -1,13 +1,13 @@
 // telvane-display: the presenter's display. It listens for the operator's program, hosts a
 // soft prompt card fed by the network card and shows its picture, full screen by default.
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QScreen>
 #include <QTimer>
-#include <sys/resource.h>
-
 #include <csignal>
 #include <fstream>
 #include <iostream>

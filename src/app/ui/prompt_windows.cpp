@@ -13,9 +13,8 @@
 
 namespace telvane::ui {
 
-TPromptWindows::TPromptWindows(app::Application& app, TMainForm& main_form,
-                               TPromptOutput* preview, TRunScreen* run_screen,
-                               std::function<TEditScreen*()> editor)
+TPromptWindows::TPromptWindows(app::Application& app, TMainForm& main_form, TPromptOutput* preview,
+                               TRunScreen* run_screen, std::function<TEditScreen*()> editor)
     : app_(app),
       main_form_(main_form),
       preview_(preview),

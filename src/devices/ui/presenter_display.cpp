@@ -43,8 +43,7 @@ bool HardwareOpenGL() {
   QOffscreenSurface surface;
   surface.create();
   if (!probe.create() || !probe.makeCurrent(&surface)) return false;
-  const auto* renderer =
-      reinterpret_cast<const char*>(probe.functions()->glGetString(GL_RENDERER));
+  const auto* renderer = reinterpret_cast<const char*>(probe.functions()->glGetString(GL_RENDERER));
   const std::string name = renderer != nullptr ? renderer : "";
   probe.doneCurrent();
   for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software"}) {
@@ -57,7 +56,8 @@ bool HardwareOpenGL() {
 // where the driver allows.
 class PresenterSurface : public QOpenGLWidget {
  public:
-  explicit PresenterSurface(TPresenterDisplay* display) : QOpenGLWidget(display), display_(display) {
+  explicit PresenterSurface(TPresenterDisplay* display)
+      : QOpenGLWidget(display), display_(display) {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(1);
     setFormat(format);

@@ -81,10 +81,9 @@ std::optional<int> TPromptOutput::CueShown() const {
 
 void TPromptOutput::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  if (const std::optional<int> cue = CueShown(); event->button() == Qt::LeftButton && cue &&
-                                                 at.x() < prompt::kPreviewCuePanel &&
-                                                 at.y() >= *cue - 2 &&
-                                                 at.y() < *cue + kCueMarkerHeight + 2) {
+  if (const std::optional<int> cue = CueShown();
+      event->button() == Qt::LeftButton && cue && at.x() < prompt::kPreviewCuePanel &&
+      at.y() >= *cue - 2 && at.y() < *cue + kCueMarkerHeight + 2) {
     grab_offset_ = at.y() - *cue;
     dragged_cue_ = cue;
     return;
@@ -107,8 +106,8 @@ void TPromptOutput::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
     return;
   }
-  dragged_cue_ = std::clamp(event->position().toPoint().y() - grab_offset_, kCueTopFirst,
-                            kCueTopLast);
+  dragged_cue_ =
+      std::clamp(event->position().toPoint().y() - grab_offset_, kCueTopFirst, kCueTopLast);
   update();
 }
 
@@ -164,8 +163,8 @@ void TPromptOutput::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(c[0], c[1], c[2]));
     const int mid = *cue + kCueMarkerHeight / 2;
-    const QPoint wedge[] = {{1, *cue}, {prompt::kPreviewCuePanel - 2, mid},
-                            {1, *cue + kCueMarkerHeight}};
+    const QPoint wedge[] = {
+        {1, *cue}, {prompt::kPreviewCuePanel - 2, mid}, {1, *cue + kCueMarkerHeight}};
     painter.drawPolygon(wedge, 3);
   }
   if (const auto caret = CaretShown()) {
