@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <stdexcept>
 #include <vector>
 
 #include "prompt/preview.h"
@@ -69,6 +70,18 @@ TEST_F(PromptOutputTest, ClickWhilePromptingPlacesTheEditorsCaret) {
   Click(2, Rows() / 2);
   EXPECT_EQ(placed.size(), 2u);
   EXPECT_EQ(focus_wanted, 3);
+}
+
+// A preview that cannot be drawn says so and keeps what it showed.
+TEST_F(PromptOutputTest, AFailedDrawingIsReportedAndThePictureKept) {
+  std::vector<QString> failures;
+  QObject::connect(&output, &TPromptOutput::DrawingFailed,
+                   [&failures](const QString& text) { failures.push_back(text); });
+  const QImage before = output.grab().toImage();
+  output.SetTopSource([]() -> prompt::PromptPosition { throw std::runtime_error("no line"); });
+  const QImage after = output.grab().toImage();
+  EXPECT_EQ(failures, std::vector<QString>{QStringLiteral("Error in Copy Text To VDU Bitmap")});
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(PromptOutputTest, KeysGoToTheEditor) {

@@ -30,6 +30,8 @@ TPromptWindows::TPromptWindows(app::Application& app, TMainForm& main_form, TPro
     });
     QObject::connect(preview_, &TPromptOutput::CueDragged, preview_,
                      [this](int marker_top) { app_.DragCue(marker_top); });
+    QObject::connect(preview_, &TPromptOutput::DrawingFailed, preview_,
+                     [this](const QString& text) { app_.ShowStatusMessage(text.toStdString()); });
   }
 }
 

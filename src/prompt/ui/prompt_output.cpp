@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <exception>
 
 #include "prompt/png_image.h"
 #include "prompt/preview.h"
@@ -133,8 +134,7 @@ void TPromptOutput::SetBlack(bool black) {
   update();
 }
 
-void TPromptOutput::paintEvent(QPaintEvent*) {
-  if (height() <= 0 || black_) return;
+QImage TPromptOutput::DrawFrame() {
   const prompt::PreviewFrame frame = Frame();
   prompt::PreviewImage image(frame.width, frame.height);
   if (const std::optional<prompt::IdlePageLook> idle = idle_ ? idle_() : std::nullopt) {
@@ -155,8 +155,19 @@ void TPromptOutput::paintEvent(QPaintEvent*) {
       row[x] = qRgb(c[0], c[1], c[2]);
     }
   }
+  return shown;
+}
+
+void TPromptOutput::paintEvent(QPaintEvent*) {
+  if (height() <= 0 || black_) return;
+  try {
+    shown_ = DrawFrame();
+  } catch (const std::exception&) {
+    // The preview keeps what it showed; the prompt on the card is not touched by this.
+    emit DrawingFailed(QStringLiteral("Error in Copy Text To VDU Bitmap"));
+  }
   QPainter painter(this);
-  painter.drawImage(0, 0, shown);
+  painter.drawImage(0, 0, shown_);
   if (const std::optional<int> cue = CueShown()) {
     // A wedge pointing at the text, as the card's marker does.
     const auto& c = prompt::kEightColours[7];

@@ -3,6 +3,7 @@
 // The prompt preview: the presenter's prompt at one third of its size, drawn by the prompt
 // renderer into an image of colour numbers and shown through the eight-colour table.
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -57,6 +58,8 @@ class TPromptOutput : public QWidget {
   void KeyForEditor(QKeyEvent* event);
   // The cue marker was dragged to marker_top pixels from the top.
   void CueDragged(int marker_top);
+  // Drawing the preview failed; it keeps what it showed. text is for the status line.
+  void DrawingFailed(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -69,6 +72,8 @@ class TPromptOutput : public QWidget {
 
  private:
   prompt::PreviewFrame Frame() const;
+  // The preview's picture now; throws what drawing it throws.
+  QImage DrawFrame();
   bool Prompting() const { return prompting_ && prompting_(); }
   void RestartBlink();
 
@@ -83,7 +88,8 @@ class TPromptOutput : public QWidget {
   bool caret_on_ = false;
   bool black_ = false;
   std::function<std::optional<int>()> cue_top_;
-  std::optional<int> dragged_cue_;  // the marker's top while it is dragged
+  std::optional<int> dragged_cue_;
+  QImage shown_;  // the marker's top while it is dragged
   int grab_offset_ = 0;
 };
 
