@@ -84,6 +84,26 @@ TEST_F(PromptOutputTest, AFailedDrawingIsReportedAndThePictureKept) {
   EXPECT_EQ(after, before);
 }
 
+// The preview's bands fill the window's width, and centred text centres on it.
+TEST_F(PromptOutputTest, BandsFillTheWidthAndCentredTextCentresOnIt) {
+  options.centre_justify = true;
+  const auto text_left = [this](int width) {
+    output.resize(width, 300);
+    const QImage image = output.grab().toImage();
+    EXPECT_EQ(image.width(), width);
+    for (int x = 0; x < image.width(); ++x) {
+      for (int y = 0; y < Rows(); ++y) {
+        if (image.pixel(x, y) != qRgb(0, 0, 0)) return x;
+      }
+    }
+    return -1;
+  };
+  const int narrow = text_left(260);
+  const int wide = text_left(460);
+  ASSERT_GT(narrow, 0);
+  EXPECT_NEAR(wide - narrow, 100, 1);
+}
+
 TEST_F(PromptOutputTest, KeysGoToTheEditor) {
   std::vector<int> keys;
   QObject::connect(&output, &TPromptOutput::KeyForEditor,

@@ -15,7 +15,6 @@ namespace telvane::ui {
 
 namespace {
 
-constexpr int kPreviewWidth = 668 / 3;
 constexpr int kBlinkMs = 500;
 // The marker in the cue panel at the preview's left; a drag keeps its top within these.
 constexpr int kCueMarkerHeight = 12;
@@ -44,7 +43,8 @@ TPromptOutput::TPromptOutput(const prompt::PromptRenderer& renderer, QWidget* pa
 prompt::PreviewFrame TPromptOutput::Frame() const {
   const prompt::PromptPosition top =
       top_ ? top_() : prompt::StartPosition(renderer_, renderer_.store().first_line(), 0);
-  return {top, kPreviewWidth, height()};
+  // The bands fill the window's width, and centred text centres on it.
+  return {top, std::max(1, width()), height()};
 }
 
 std::optional<prompt::PreviewCaret> TPromptOutput::CaretShown() const {
@@ -53,7 +53,7 @@ std::optional<prompt::PreviewCaret> TPromptOutput::CaretShown() const {
   }
   const auto caret = prompt::CaretInPreview(renderer_, Frame(), caret_());
   // Text past the image's right edge is not drawn, so neither is a caret there.
-  if (!caret || caret->x < 0 || caret->x >= kPreviewWidth) return std::nullopt;
+  if (!caret || caret->x < 0 || caret->x >= width()) return std::nullopt;
   return caret;
 }
 
