@@ -311,6 +311,9 @@ void Application::ApplySettings() {
 
 void Application::ApplyPromptFonts() {
   prompt_fonts_.SetFonts(formats::PromptFontsFrom(settings_));
+  // "Air Margin" is a key a station adds by hand, not one the program writes: it is read
+  // from the file as the station wrote it.
+  prompt_fonts_.set_air_margin(std::max(0, config_file_.GetInt("Template", "Air Margin", 0)));
 }
 
 void Application::Information(int message) {

@@ -1,6 +1,6 @@
 // What the operator sees of the prompt's hooks in the running shell: a hand controller's
 // function button whose feature this program does not have yet says so on the status line,
-// and the prompt speed that outlives the program.
+// the prompt speed that outlives the program, and the configuration's "Air Margin".
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,16 @@ TEST_F(ShellTest, PromptSpeedIsSavedAndReadAtStart) {
   Start();
   RunStartup();
   EXPECT_EQ(app->engine().speed(), 50);
+}
+
+// "Air Margin" in the configuration makes prompt text break by characters, not by width.
+TEST_F(ShellTest, AirMarginFromTheConfigurationIsApplied) {
+  Start();
+  EXPECT_EQ(app->prompt_fonts().air_margin(), 0);
+  app.reset();
+  dir.Write("telvn32.ini", "[Template]\r\nAir Margin=24\r\n");
+  Start();
+  EXPECT_EQ(app->prompt_fonts().air_margin(), 24);
 }
 
 }  // namespace
