@@ -116,7 +116,7 @@ TPresenterDisplay::TPresenterDisplay(devices::SoftCard& card, devices::DisplayLi
     }
     // The frame made ready after the last deadline goes out first, and the next is made ready
     // after it, so that the time a frame takes to draw never delays its showing.
-    if (presentation_due_) {
+    if (presentation_due_ && isVisible()) {
       repaint();
       Presented();
     }

@@ -48,8 +48,6 @@ class TPresenterDisplay : public QWidget {
   // picture is composed for the next presentation.
   void Advance(int refreshes);
   std::int64_t frames() const { return frames_; }
-  // Frames follow the screen's buffer swaps (true) or the deadline timer.
-  bool paced_by_swaps() const { return pacing_ == Pacing::kSwaps; }
 
   // Draws the composed frame; the OpenGL surface and the plain widget share it.
   void Paint(QPainter& painter, QSize size);
