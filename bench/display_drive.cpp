@@ -104,7 +104,8 @@ int Analyse(const std::string& path, int lines, double hz, const std::vector<int
   int failures = 0;
   for (const int speed : speeds) {
     // The first run of frames at this speed.
-    auto first = std::find_if(log.begin(), log.end(), [&](const auto& f) { return f.speed == speed; });
+    auto first =
+        std::find_if(log.begin(), log.end(), [&](const auto& f) { return f.speed == speed; });
     auto last = std::find_if(first, log.end(), [&](const auto& f) { return f.speed != speed; });
     const telvane::devices::Evenness e =
         telvane::devices::MeasureEvenness(std::span(first, last), geometry, 500'000);

@@ -72,6 +72,8 @@ void Application::CreateMainWindow() {
   // 11.
   LoadConfiguration();
   ApplySettings();
+  // The speed the prompt last ran at; the control panel opens on it.
+  engine_->SetSpeed(settings_.Int(Key::kSpeedPromptSpeed), false);
   // 12.
   std::string language = settings_.Text(Key::kLanguageLanguage);
   (void)catalogue_.Load(
@@ -121,14 +123,20 @@ void Application::OpenPromptDevices() {
       settings_, devices::LoadUserCue(paths_.File("usercue.txt")),
       [this] { return engine_ && engine_->prompting(); }, [] { return devices::BandRect{}; }));
   prompt_card_.SetColourTableSource(devices::MakeColourTableSource(settings_));
-  prompt_output_ =
-      std::make_unique<devices::PromptOutput>(prompt_card_, settings_, host_, prompt_link_,
-                                              devices::NoCardDrivers());
+  prompt_output_ = std::make_unique<devices::PromptOutput>(prompt_card_, settings_, host_,
+                                                           prompt_link_, devices::NoCardDrivers());
   // A display that went away takes no more words: the prompt stops at once.
   prompt_output_->SetLinkHandlers([this](const std::string&) { engine_->CardLost(); },
                                   [this] { engine_->ShowIdlePage(); });
   if (prompt_output_->Open()) engine_->ShowIdlePage();
-  if (PromptWindows* windows = prompt_link_.windows()) windows->OutputOpened(prompt_output_->soft_card());
+  if (PromptWindows* windows = prompt_link_.windows())
+    windows->OutputOpened(prompt_output_->soft_card());
+}
+
+void Application::DragCue(int marker_top) {
+  settings_.SetInt(Key::kPcCardCue,
+                   devices::CueFromPreviewDrag(marker_top, devices::GeometryOf(settings_)));
+  engine_->CueDragged();
 }
 
 devices::AdjustmentOutcome Application::AdjustPicture(devices::PictureAdjustment adjustment) {
@@ -329,6 +337,9 @@ void Application::ApplySettings() {
 
 void Application::ApplyPromptFonts() {
   prompt_fonts_.SetFonts(formats::PromptFontsFrom(settings_));
+  // "Air Margin" is a key a station adds by hand, not one the program writes: it is read
+  // from the file as the station wrote it.
+  prompt_fonts_.set_air_margin(std::max(0, config_file_.GetInt("Template", "Air Margin", 0)));
 }
 
 void Application::Information(int message) {
@@ -586,6 +597,11 @@ Status Application::SaveConfiguration() {
   PrepareConfigurationSave();
   if (view_ != nullptr) view_->SetBusy(true);
   ShowStatusMessage(MessageText(1226));
+  // Without the panel the card keeps its own speed and the engine's reads 0: nothing to keep.
+  if (const int speed = engine_->speed();
+      speed >= prompt::kSpeedMin && speed <= prompt::kSpeedMax) {
+    settings_.SetInt(Key::kSpeedPromptSpeed, speed);
+  }
   Status saved = config::SaveSettingsFile(settings_, config_path_, &config_file_);
   if (view_ != nullptr) view_->SetBusy(false);
   ClearStatusLine();

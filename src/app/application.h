@@ -130,6 +130,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   // blanks or width adjustment. The set-up block goes again at once (through the card's hold
   // while prompting) and the script is re-wrapped for the new width 500 ms later.
   devices::AdjustmentOutcome AdjustPicture(devices::PictureAdjustment adjustment);
+  // The preview's cue marker dragged to marker_top pixels from the preview's top.
+  void DragCue(int marker_top);
   formats::ScriptFiles& files() { return files_; }
   prompt::PromptFontTable& prompt_fonts() { return prompt_fonts_; }
   // The one prompt renderer: card rows, the preview and the tool all draw with it.

@@ -36,7 +36,8 @@ Evenness MeasureEvenness(std::span<const FrameLogLine> all, const FrameGeometry&
   // its own refresh; one later than that shows a refresh late, as on a real screen.
   std::vector<double> phases;
   phases.reserve(frames.size());
-  for (const FrameLogLine& f : frames) phases.push_back(std::fmod(static_cast<double>(f.wall_us), period_us));
+  for (const FrameLogLine& f : frames)
+    phases.push_back(std::fmod(static_cast<double>(f.wall_us), period_us));
   std::nth_element(phases.begin(), phases.begin() + static_cast<std::ptrdiff_t>(phases.size() / 2),
                    phases.end());
   const double phase = phases[phases.size() / 2] + period_us / 2;

@@ -38,8 +38,8 @@ LinesPerRefresh SpeedLinesPerRefresh(int speed, const FrameGeometry& given) {
 FrameMotion::FrameMotion(FrameGeometry geometry)
     : geometry_(Sane(geometry)),
       denominator_(static_cast<std::int64_t>(geometry_.field_rows) * geometry_.refresh_millihertz),
-      ramp_refreshes_(static_cast<int>(
-          std::max<std::int64_t>(1, (kRampMs * geometry_.refresh_millihertz + 500'000) / 1'000'000))) {}
+      ramp_refreshes_(static_cast<int>(std::max<std::int64_t>(
+          1, (kRampMs * geometry_.refresh_millihertz + 500'000) / 1'000'000))) {}
 
 std::int64_t FrameMotion::Step(int speed, bool moving, bool smooth) {
   if (!moving) {

@@ -54,9 +54,9 @@ class FrameMotion {
   FrameGeometry geometry_;
   std::int64_t denominator_;
   int ramp_refreshes_;
-  std::int64_t rate_ = 0;    // numerator of lines per refresh now
-  std::int64_t target_ = 0;  // numerator the rate is ramping to
-  std::int64_t slope_ = 0;   // numerator change per refresh while ramping
+  std::int64_t rate_ = 0;           // numerator of lines per refresh now
+  std::int64_t target_ = 0;         // numerator the rate is ramping to
+  std::int64_t slope_ = 0;          // numerator change per refresh while ramping
   std::int64_t carried_ = 0;        // numerator of a line not yet moved
   std::int64_t micro_carried_ = 0;  // of lines * field rows * 10^6 not yet given to the card
 };

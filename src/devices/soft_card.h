@@ -186,9 +186,9 @@ class SoftCard {
   std::optional<Direction> request_;  // rows asked for and not yet arrived
   Direction direction_ = Direction::kForward;
   std::optional<std::int64_t> last_tick_;
-  bool framed_ = false;              // a display moves the card
+  bool framed_ = false;  // a display moves the card
   std::int64_t frames_since_tick_ = 0;
-  std::int64_t quiet_us_ = 0;        // clock time since the last frame
+  std::int64_t quiet_us_ = 0;  // clock time since the last frame
 };
 
 }  // namespace telvane::devices

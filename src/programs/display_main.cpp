@@ -1,6 +1,8 @@
 // telvane-display: the presenter's display. It listens for the operator's program, hosts a
 // soft prompt card fed by the network card and shows its picture, full screen by default.
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHostAddress>
@@ -21,6 +23,8 @@
 namespace {
 
 volatile std::sig_atomic_t stop_requested = 0;
+
+constexpr int kRaisedNice = -10;
 
 void RequestStop(int) {
   stop_requested = 1;
@@ -100,6 +104,12 @@ int main(int argc, char** argv) {
   if (!parsed) {
     Usage(std::cerr);
     return 2;
+  }
+  // The presenter's picture must never wait behind other work on its machine: ask for a
+  // raised priority, which the system grants where the display is allowed it (root,
+  // CAP_SYS_NICE, a limit in limits.conf), and carry on without it elsewhere.
+  if (setpriority(PRIO_PROCESS, 0, kRaisedNice) != 0) {
+    std::cerr << "telvane-display: running at normal priority\n";
   }
   QApplication qt(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Telvane Presenter Display"));

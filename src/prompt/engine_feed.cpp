@@ -84,11 +84,12 @@ void ScrollEngine::RunHooks(const PromptPosition& position, bool caption_fill) {
 bool ScrollEngine::SendRows(int rows, bool hooks, bool caption_fill) {
   PromptPosition position = feed();
   words_.clear();
-  FeedCardRows(renderer_, raster_, colour_map_, position, rows,
-               [&](const PromptPosition& reached) {
-                 if (hooks) RunHooks(reached, caption_fill);
-               },
-               words_);
+  FeedCardRows(
+      renderer_, raster_, colour_map_, position, rows,
+      [&](const PromptPosition& reached) {
+        if (hooks) RunHooks(reached, caption_fill);
+      },
+      words_);
   Set(feed_, position);
   return card_.SendData(words_);
 }

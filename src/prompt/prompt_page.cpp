@@ -36,8 +36,7 @@ void FeedRows(const PromptRenderer& renderer, LineRaster& raster, PromptPosition
 void FeedRows(const PromptRenderer& renderer, LineRaster& raster, PromptPosition& feed, int rows,
               std::vector<std::uint8_t>& out) {
   FeedRows(renderer, raster, feed, rows,
-           {.segment_reached = nullptr,
-            .row = [&out](std::span<const std::uint8_t> row) {
+           {.segment_reached = nullptr, .row = [&out](std::span<const std::uint8_t> row) {
               out.insert(out.end(), row.begin(), row.end());
             }});
 }

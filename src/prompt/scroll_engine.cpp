@@ -705,6 +705,16 @@ void ScrollEngine::MoveCue(bool up) {
   }
 }
 
+void ScrollEngine::CueDragged() {
+  if (prompting_) {
+    RequestHeldOperation(HeldOp::kSetUpApplyCue);
+    return;
+  }
+  card_.SendSetUp(false);
+  Send(CardCommand::kApplyCue);
+  card_.WaitForEvent(CardEvent::kAck, 1000);
+}
+
 void ScrollEngine::DoStoryJump(char code) {
   if (!prompting_) {
     if (!busy_ && !prompt_busy_timer_->IsActive() && !hold_off_timer_->IsActive() &&

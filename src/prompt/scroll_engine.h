@@ -197,6 +197,9 @@ class ScrollEngine : public SpeedEngine {
   void RequestJump(StoryJump jump) override;
   void StopPrompting() override { RequestStop(); }
   void MoveCue(bool up) override;
+  // The cue line was set by dragging the preview's marker: the card takes the set-up block and
+  // applies the cue (held while prompting).
+  void CueDragged();
 
   // Edits while prompting: whether a change at the editor's current line shows on the card,
   // remembering the feed before it, and the re-send after it.

@@ -203,7 +203,7 @@ TEST_F(CloseTest, ConfigurationChangedElsewhere) {
   for (BoxAnswer answer : {BoxAnswer::kCancel, BoxAnswer::kNo, BoxAnswer::kYes}) {
     SCOPED_TRACE(static_cast<int>(answer));
     app->settings().SetBool(config::Key::kMainTelvaneCloseConfirmation, false);
-    app->settings().SetInt(config::Key::kSpeedPromptSpeed, 40);
+    app->engine().SetSpeed(40, false);  // written as "Prompt Speed"
     (void)platform::WriteFileAtomically(ini, "[Main]\r\nOther Station=1\r\n");
     std::filesystem::last_write_time(
         ini, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));

@@ -178,7 +178,7 @@ TEST(PromptOutput, NetworkCardFollowsItsDisplayAwayAndBack) {
   station.settings.SetInt(Key::kPresenterDisplayOutput, 1);
   station.settings.SetInt(Key::kPresenterDisplayPort, 5290);
   PromptOutput output(station.card, station.settings, station.vh.host(), station.reporter,
-                        NoCardDrivers());
+                      NoCardDrivers());
   std::vector<std::string> lost;
   int restored = 0;
   output.SetLinkHandlers([&](const std::string& reason) { lost.push_back(reason); },

@@ -143,12 +143,12 @@ TEST(PresenterDisplayProcess, ScrollsEvenlyAndTheCardFollowsItAwayAndBack) {
     SCOPED_TRACE(speed);
     const auto first = std::find_if(frames.begin(), frames.end(),
                                     [&](const FrameLogLine& f) { return f.speed == speed; });
-    const auto last = std::find_if(first, frames.end(),
-                                   [&](const FrameLogLine& f) { return f.speed != speed; });
+    const auto last =
+        std::find_if(first, frames.end(), [&](const FrameLogLine& f) { return f.speed != speed; });
     const Evenness evenness = MeasureEvenness(std::span(first, last), geometry, 500'000);
     ASSERT_GT(evenness.refreshes, 20);
-    EXPECT_LT(evenness.speed_error(), 0.03) << evenness.measured_lines_per_refresh << " against "
-                                            << evenness.nominal_lines_per_refresh;
+    EXPECT_LT(evenness.speed_error(), 0.03)
+        << evenness.measured_lines_per_refresh << " against " << evenness.nominal_lines_per_refresh;
   }
   std::ifstream png(display->screenshot, std::ios::binary);
   std::string signature(8, '\0');

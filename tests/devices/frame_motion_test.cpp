@@ -1,6 +1,8 @@
 // The presenter display's frame loop arithmetic: screen lines per refresh for each speed at
 // the usual refresh rates, exact travel without drift, and ramps between speeds.
 
+#include "devices/frame_motion.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "devices/frame_log.h"
-#include "devices/frame_motion.h"
 #include "devices/soft_card.h"
 
 namespace telvane::devices {
@@ -27,8 +28,8 @@ TEST(FrameMotion, EachSpeedMovesItsExactLinesPerRefreshEvenlyWithoutDrift) {
     for (const int lines : {1080, 576, 288}) {
       const FrameGeometry geometry{millihertz, lines, 576};
       for (int speed = 4; speed <= 60; ++speed) {
-        SCOPED_TRACE(testing::Message() << millihertz << " mHz, " << lines << " lines, speed "
-                                        << speed);
+        SCOPED_TRACE(testing::Message()
+                     << millihertz << " mHz, " << lines << " lines, speed " << speed);
         const LinesPerRefresh per = SpeedLinesPerRefresh(speed, geometry);
         const double expected = MilliRowsPerSecond(speed) / 1000.0 * lines / 576 /
                                 (static_cast<double>(millihertz) / 1000);

@@ -160,8 +160,8 @@ TEST(PresenterFrames, TheCardMovesByTheLinesOfEachRefreshExactly) {
       SCOPED_TRACE(testing::Message() << height << " lines, speed " << speed);
       SoftCard card;
       ASSERT_TRUE(
-          card.Receive(Rows(Command(CardCommand::kNewPage, static_cast<std::uint16_t>(speed)), 0,
-                            896))
+          card.Receive(
+                  Rows(Command(CardCommand::kNewPage, static_cast<std::uint16_t>(speed)), 0, 896))
               .ok());
       static_cast<void>(card.TakeEvents());
       int next_tag = 896;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <stdexcept>
 #include <vector>
 
 #include "prompt/preview.h"
@@ -69,6 +70,38 @@ TEST_F(PromptOutputTest, ClickWhilePromptingPlacesTheEditorsCaret) {
   Click(2, Rows() / 2);
   EXPECT_EQ(placed.size(), 2u);
   EXPECT_EQ(focus_wanted, 3);
+}
+
+// A preview that cannot be drawn says so and keeps what it showed.
+TEST_F(PromptOutputTest, AFailedDrawingIsReportedAndThePictureKept) {
+  std::vector<QString> failures;
+  QObject::connect(&output, &TPromptOutput::DrawingFailed,
+                   [&failures](const QString& text) { failures.push_back(text); });
+  const QImage before = output.grab().toImage();
+  output.SetTopSource([]() -> prompt::PromptPosition { throw std::runtime_error("no line"); });
+  const QImage after = output.grab().toImage();
+  EXPECT_EQ(failures, std::vector<QString>{QStringLiteral("Error in Copy Text To VDU Bitmap")});
+  EXPECT_EQ(after, before);
+}
+
+// The preview's bands fill the window's width, and centred text centres on it.
+TEST_F(PromptOutputTest, BandsFillTheWidthAndCentredTextCentresOnIt) {
+  options.centre_justify = true;
+  const auto text_left = [this](int width) {
+    output.resize(width, 300);
+    const QImage image = output.grab().toImage();
+    EXPECT_EQ(image.width(), width);
+    for (int x = 0; x < image.width(); ++x) {
+      for (int y = 0; y < Rows(); ++y) {
+        if (image.pixel(x, y) != qRgb(0, 0, 0)) return x;
+      }
+    }
+    return -1;
+  };
+  const int narrow = text_left(260);
+  const int wide = text_left(460);
+  ASSERT_GT(narrow, 0);
+  EXPECT_NEAR(wide - narrow, 100, 1);
 }
 
 TEST_F(PromptOutputTest, KeysGoToTheEditor) {

@@ -12,6 +12,7 @@
 #include "formats/loaded_script.h"
 #include "prompt/prompt_page.h"
 #include "prompt/prompt_simulation.h"
+#include "prompt/speed_panel.h"
 
 namespace telvane::prompt {
 namespace {
@@ -382,6 +383,77 @@ TEST_F(EngineTest, AHandControllerWithoutASpeedDoesNotSetOne) {
   engine().JumpToLine(StoryLine("5"));
   sim_->Run(500);
   EXPECT_FALSE(SentWord(Word(CardCommand::kSpeed, 4)));
+}
+
+// The presenter's first turn of the hand controller takes the speed from the panel, and a
+// story jump afterwards keeps it: the card told where the controller stood as the page began.
+TEST_F(EngineTest, TheFirstHandControllerChangeHoldsAfterAStoryJump) {
+  SpeedPanel panel(engine(), script_.settings(), {"STOP", "PAUSE"});
+  engine().SetSpeedPanel(&panel);
+  panel.ScrollerMoved(45);
+  engine().RequestStart(StartKind::kRestartStory, StoryLine("2"));
+  sim_->Run(500);
+  ASSERT_TRUE(engine().prompting());
+  EXPECT_EQ(sim_->card().speed(), 45);
+  EXPECT_TRUE(panel.has_control());
+
+  sim_->card().HandSpeed(50);
+  sim_->Run(200);
+  EXPECT_FALSE(panel.has_control());
+  EXPECT_EQ(engine().speed(), 50);
+  engine().JumpToLine(StoryLine("5"));
+  sim_->Run(1000);
+  EXPECT_EQ(sim_->run_order().air_story()->story_id, "5");
+  EXPECT_EQ(sim_->card().speed(), 50);
+  EXPECT_EQ(engine().speed(), 50);
+  engine().SetSpeedPanel(&sim_->panel());
+}
+
+// The hand controller's function button, by its configured function, prompting and not.
+TEST_F(EngineTest, TheFunctionButtonReachesItsFunction) {
+  struct Case {
+    int function;
+    bool prompting;
+    const char* view_told;  // what the program hears, if anything
+    bool paused;
+    bool idle_page;
+  };
+  const Case cases[] = {
+      {function_button::kCaptions, true, "function 0", false, false},
+      {function_button::kSnapshot, true, "function 1", false, false},
+      {function_button::kPause, true, nullptr, true, false},
+      {function_button::kBookmark, true, "function 3", false, false},
+      {function_button::kInverse, true, "function 4", false, false},
+      {function_button::kTimer, true, "function 5", false, false},
+      {function_button::kTimer, false, "function 5", false, true},
+      {function_button::kNone, true, nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.function << (c.prompting ? " prompting" : " idle"));
+    sim_ = std::make_unique<PromptSimulation>(script_.store(), script_.settings(), script_.fonts());
+    engine().options().function_button = c.function;
+    if (c.prompting) StartAt("2", 45);
+    sim_->Run(500);
+    const std::size_t told = sim_->messages().size();
+    sim_->ClearSent();
+    sim_->card().HandPress(devices::SoftCard::HandKey::kFunction);
+    sim_->Run(200);
+    const std::vector<std::string> after(sim_->messages().begin() + told, sim_->messages().end());
+    EXPECT_EQ(after, c.view_told != nullptr ? std::vector<std::string>{c.view_told}
+                                            : std::vector<std::string>{});
+    EXPECT_EQ(engine().paused(), c.paused);
+    EXPECT_EQ(SentWord(Word(CardCommand::kNewPage)), c.idle_page);
+  }
+}
+
+// A hand controller's story keys while nothing is prompted start at the top, and say so.
+TEST_F(EngineTest, StoryKeysWhileIdleStartAtTheTop) {
+  sim_->Run(3000);  // past the hold-off of the start-up
+  sim_->card().HandPress(devices::SoftCard::HandKey::kNextStory);
+  sim_->Run(300);
+  EXPECT_TRUE(engine().prompting());
+  EXPECT_NE(std::find(sim_->messages().begin(), sim_->messages().end(), "message 186"),
+            sim_->messages().end());
 }
 
 TEST_F(EngineTest, DroppingTheStoryOnAirMovesThePromptOn) {

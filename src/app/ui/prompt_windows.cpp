@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/ui/main_form.h"
 #include "app/ui/run_order_shell.h"
+#include "devices/set_up_block.h"
 #include "devices/ui/presenter_display.h"
 #include "editor/ui/edit_screen.h"
 #include "prompt/ui/prompt_output.h"
@@ -13,8 +14,8 @@
 
 namespace telvane::ui {
 
-TPromptWindows::TPromptWindows(app::Application& app, TMainForm& main_form,
-                               TPromptOutput* preview, TRunScreen* run_screen, RunOrderShell* run_order_shell,
+TPromptWindows::TPromptWindows(app::Application& app, TMainForm& main_form, TPromptOutput* preview,
+                               TRunScreen* run_screen, RunOrderShell* run_order_shell,
                                std::function<TEditScreen*()> editor)
     : app_(app),
       main_form_(main_form),
@@ -23,6 +24,18 @@ TPromptWindows::TPromptWindows(app::Application& app, TMainForm& main_form,
       run_order_shell_(run_order_shell),
       editor_(std::move(editor)) {
   app_.SetPromptWindows(this);
+  if (preview_) {
+    preview_->SetCueSource([this]() -> std::optional<int> {
+      const config::Settings& settings = app_.settings();
+      if (!settings.Bool(config::Key::kPcCardCueEnabled)) return std::nullopt;
+      return devices::PreviewCueTop(devices::GeometryOf(settings),
+                                    settings.Int(config::Key::kPcCardCue));
+    });
+    QObject::connect(preview_, &TPromptOutput::CueDragged, preview_,
+                     [this](int marker_top) { app_.DragCue(marker_top); });
+    QObject::connect(preview_, &TPromptOutput::DrawingFailed, preview_,
+                     [this](const QString& text) { app_.ShowStatusMessage(text.toStdString()); });
+  }
 }
 
 TPromptWindows::~TPromptWindows() {

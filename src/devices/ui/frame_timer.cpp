@@ -1,9 +1,9 @@
 #include "devices/ui/frame_timer.h"
 
-#include <QSocketNotifier>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <QSocketNotifier>
 #include <algorithm>
 #include <ctime>
 #include <limits>
@@ -27,11 +27,12 @@ bool FrameTimer::Start(std::int64_t period_ns) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const std::int64_t first = now.tv_sec * 1'000'000'000LL + now.tv_nsec + period_ns;
-  itimerspec spec{};
-  spec.it_value = {static_cast<time_t>(first / 1'000'000'000), static_cast<long>(first % 1'000'000'000)};
-  spec.it_interval = {static_cast<time_t>(period_ns / 1'000'000'000),
+  itimerspec deadlines{};
+  deadlines.it_value = {static_cast<time_t>(first / 1'000'000'000),
+                   static_cast<long>(first % 1'000'000'000)};
+  deadlines.it_interval = {static_cast<time_t>(period_ns / 1'000'000'000),
                       static_cast<long>(period_ns % 1'000'000'000)};
-  if (timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) != 0) return false;
+  if (timerfd_settime(fd_, TFD_TIMER_ABSTIME, &deadlines, nullptr) != 0) return false;
   notifier_->setEnabled(true);
   active_ = true;
   return true;

@@ -1,15 +1,19 @@
 #include "devices/ui/presenter_display.h"
 
 #include <QKeyEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QSurfaceFormat>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "platform/files.h"
 #include "prompt/png_image.h"
@@ -31,16 +35,29 @@ std::int64_t WallMicroseconds() {
       .count();
 }
 
-bool OpenGLAvailable() {
+// A screen's buffer swaps can wait for its refresh only with OpenGL in hardware. A software
+// rasteriser (a virtual X server) has no refresh to wait for, and drawing through it costs
+// more than the plain raster path: the display then paints without OpenGL.
+bool HardwareOpenGL() {
   QOpenGLContext probe;
-  return probe.create();
+  QOffscreenSurface surface;
+  surface.create();
+  if (!probe.create() || !probe.makeCurrent(&surface)) return false;
+  const auto* renderer = reinterpret_cast<const char*>(probe.functions()->glGetString(GL_RENDERER));
+  const std::string name = renderer != nullptr ? renderer : "";
+  probe.doneCurrent();
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software"}) {
+    if (name.find(software) != std::string::npos) return false;
+  }
+  return !name.empty();
 }
 
 // The OpenGL surface the picture is drawn on; its buffer swaps wait for the screen's refresh
 // where the driver allows.
 class PresenterSurface : public QOpenGLWidget {
  public:
-  explicit PresenterSurface(TPresenterDisplay* display) : QOpenGLWidget(display), display_(display) {
+  explicit PresenterSurface(TPresenterDisplay* display)
+      : QOpenGLWidget(display), display_(display) {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(1);
     setFormat(format);
@@ -84,7 +101,7 @@ TPresenterDisplay::TPresenterDisplay(devices::SoftCard& card, devices::DisplayLi
   const double hz = options_.refresh_hz > 1 ? options_.refresh_hz : 60;
   refresh_millihertz_ = std::llround(hz * 1000);
   period_us_ = std::llround(1e6 / hz);
-  if (OpenGLAvailable()) {
+  if (HardwareOpenGL()) {
     surface_ = new PresenterSurface(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -92,13 +109,19 @@ TPresenterDisplay::TPresenterDisplay(devices::SoftCard& card, devices::DisplayLi
     connect(surface_, &QOpenGLWidget::frameSwapped, this, [this] { Swapped(); });
   }
   connect(&timer_, &FrameTimer::Due, this, [this](int deadlines) {
-    Advance(deadlines);
     if (surface_ != nullptr) {
+      Advance(deadlines);
       surface_->update();
-    } else {
-      repaint();
-      if (presentation_due_) Presented();
+      return;
     }
+    // The frame made ready after the last deadline goes out first, and the next is made ready
+    // after it, so that the time a frame takes to draw never delays its showing.
+    if (presentation_due_ && isVisible()) {
+      repaint();
+      Presented();
+    }
+    Advance(deadlines);
+    if (presentation_due_) PrepareRaster();
   });
 }
 
@@ -196,7 +219,41 @@ void TPresenterDisplay::Presented() {
 void TPresenterDisplay::paintEvent(QPaintEvent*) {
   if (surface_ != nullptr) return;
   QPainter painter(this);
-  Paint(painter, size());
+  if (raster_.size() == size()) {
+    painter.drawImage(0, 0, raster_);
+  } else {
+    Paint(painter, size());
+  }
+}
+
+void TPresenterDisplay::PrepareRaster() {
+  const int width = this->width();
+  const int height = std::min(this->height(), frame_.height);
+  if (width <= 0 || height <= 0 || frame_.pixels.empty()) return;
+  if (raster_.size() != size()) {
+    raster_ = QImage(size(), QImage::Format_RGB32);
+    raster_.fill(Qt::black);
+  }
+  // Each screen column shows the field column under it; only the width is scaled.
+  columns_.resize(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    const int shown = options_.mirror_horizontal ? width - 1 - x : x;
+    columns_[static_cast<std::size_t>(x)] = shown * frame_.width / width;
+  }
+  std::array<QRgb, 8> colours{};
+  for (std::size_t c = 0; c < colours.size(); ++c) {
+    colours[c] = qRgb(frame_.palette[c][0], frame_.palette[c][1], frame_.palette[c][2]);
+  }
+  for (int y = 0; y < height; ++y) {
+    const int line = options_.mirror_vertical ? this->height() - 1 - y : y;
+    if (line < 0 || line >= frame_.height) continue;
+    const std::uint8_t* from =
+        frame_.pixels.data() + static_cast<std::ptrdiff_t>(line) * frame_.width;
+    auto* to = reinterpret_cast<QRgb*>(raster_.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      to[x] = colours[from[columns_[static_cast<std::size_t>(x)]] & 7];
+    }
+  }
 }
 
 void TPresenterDisplay::Paint(QPainter& painter, QSize size) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "devices/display_link.h"
 #include "devices/frame_motion.h"
@@ -47,8 +48,6 @@ class TPresenterDisplay : public QWidget {
   // picture is composed for the next presentation.
   void Advance(int refreshes);
   std::int64_t frames() const { return frames_; }
-  // Frames follow the screen's buffer swaps (true) or the deadline timer.
-  bool paced_by_swaps() const { return pacing_ == Pacing::kSwaps; }
 
   // Draws the composed frame; the OpenGL surface and the plain widget share it.
   void Paint(QPainter& painter, QSize size);
@@ -70,6 +69,8 @@ class TPresenterDisplay : public QWidget {
   void PaceByTimer();
   void Swapped();
   void Presented();
+  // Without OpenGL: the composed frame as the screen's pixels, ready to go out.
+  void PrepareRaster();
 
   devices::SoftCard& card_;
   devices::DisplayLink* link_;
@@ -91,6 +92,8 @@ class TPresenterDisplay : public QWidget {
   devices::PresenterFramer framer_;
   devices::PresenterFrame frame_;
   QImage image_;
+  QImage raster_;
+  std::vector<int> columns_;
 };
 
 // The keys and what they do, for --help.

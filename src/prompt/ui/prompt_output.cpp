@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <exception>
 
 #include "prompt/png_image.h"
 #include "prompt/preview.h"
@@ -14,8 +15,11 @@ namespace telvane::ui {
 
 namespace {
 
-constexpr int kPreviewWidth = 668 / 3;
 constexpr int kBlinkMs = 500;
+// The marker in the cue panel at the preview's left; a drag keeps its top within these.
+constexpr int kCueMarkerHeight = 12;
+constexpr int kCueTopFirst = 1;
+constexpr int kCueTopLast = 159;
 
 }  // namespace
 
@@ -39,7 +43,8 @@ TPromptOutput::TPromptOutput(const prompt::PromptRenderer& renderer, QWidget* pa
 prompt::PreviewFrame TPromptOutput::Frame() const {
   const prompt::PromptPosition top =
       top_ ? top_() : prompt::StartPosition(renderer_, renderer_.store().first_line(), 0);
-  return {top, kPreviewWidth, height()};
+  // The bands fill the window's width, and centred text centres on it.
+  return {top, std::max(1, width()), height()};
 }
 
 std::optional<prompt::PreviewCaret> TPromptOutput::CaretShown() const {
@@ -48,7 +53,7 @@ std::optional<prompt::PreviewCaret> TPromptOutput::CaretShown() const {
   }
   const auto caret = prompt::CaretInPreview(renderer_, Frame(), caret_());
   // Text past the image's right edge is not drawn, so neither is a caret there.
-  if (!caret || caret->x < 0 || caret->x >= kPreviewWidth) return std::nullopt;
+  if (!caret || caret->x < 0 || caret->x >= width()) return std::nullopt;
   return caret;
 }
 
@@ -70,7 +75,20 @@ void TPromptOutput::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
 }
 
+std::optional<int> TPromptOutput::CueShown() const {
+  if (dragged_cue_) return dragged_cue_;
+  return cue_top_ ? cue_top_() : std::nullopt;
+}
+
 void TPromptOutput::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (const std::optional<int> cue = CueShown();
+      event->button() == Qt::LeftButton && cue && at.x() < prompt::kPreviewCuePanel &&
+      at.y() >= *cue - 2 && at.y() < *cue + kCueMarkerHeight + 2) {
+    grab_offset_ = at.y() - *cue;
+    dragged_cue_ = cue;
+    return;
+  }
   if (event->button() != Qt::LeftButton || !Prompting()) {
     QWidget::mousePressEvent(event);
     return;
@@ -84,6 +102,27 @@ void TPromptOutput::mousePressEvent(QMouseEvent* event) {
   emit EditorFocusWanted();
 }
 
+void TPromptOutput::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragged_cue_) {
+    QWidget::mouseMoveEvent(event);
+    return;
+  }
+  dragged_cue_ =
+      std::clamp(event->position().toPoint().y() - grab_offset_, kCueTopFirst, kCueTopLast);
+  update();
+}
+
+void TPromptOutput::mouseReleaseEvent(QMouseEvent* event) {
+  if (!dragged_cue_) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  const int top = *dragged_cue_;
+  dragged_cue_.reset();
+  emit CueDragged(top);
+  update();
+}
+
 void TPromptOutput::keyPressEvent(QKeyEvent* event) {
   emit KeyForEditor(event);
   // The caret moves with the key; show it there at once.
@@ -95,8 +134,7 @@ void TPromptOutput::SetBlack(bool black) {
   update();
 }
 
-void TPromptOutput::paintEvent(QPaintEvent*) {
-  if (height() <= 0 || black_) return;
+QImage TPromptOutput::DrawFrame() {
   const prompt::PreviewFrame frame = Frame();
   prompt::PreviewImage image(frame.width, frame.height);
   if (const std::optional<prompt::IdlePageLook> idle = idle_ ? idle_() : std::nullopt) {
@@ -117,8 +155,29 @@ void TPromptOutput::paintEvent(QPaintEvent*) {
       row[x] = qRgb(c[0], c[1], c[2]);
     }
   }
+  return shown;
+}
+
+void TPromptOutput::paintEvent(QPaintEvent*) {
+  if (height() <= 0 || black_) return;
+  try {
+    shown_ = DrawFrame();
+  } catch (const std::exception&) {
+    // The preview keeps what it showed; the prompt on the card is not touched by this.
+    emit DrawingFailed(QStringLiteral("Error in Copy Text To VDU Bitmap"));
+  }
   QPainter painter(this);
-  painter.drawImage(0, 0, shown);
+  painter.drawImage(0, 0, shown_);
+  if (const std::optional<int> cue = CueShown()) {
+    // A wedge pointing at the text, as the card's marker does.
+    const auto& c = prompt::kEightColours[7];
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(c[0], c[1], c[2]));
+    const int mid = *cue + kCueMarkerHeight / 2;
+    const QPoint wedge[] = {
+        {1, *cue}, {prompt::kPreviewCuePanel - 2, mid}, {1, *cue + kCueMarkerHeight}};
+    painter.drawPolygon(wedge, 3);
+  }
   if (const auto caret = CaretShown()) {
     // Inverting keeps the caret visible on any colour of text or background.
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

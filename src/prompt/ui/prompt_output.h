@@ -3,6 +3,7 @@
 // The prompt preview: the presenter's prompt at one third of its size, drawn by the prompt
 // renderer into an image of colour numbers and shown through the eight-colour table.
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -42,6 +43,11 @@ class TPromptOutput : public QWidget {
     placer_ = std::move(placer);
   }
 
+  // The cue marker's top in pixels from the preview's top; nothing while the cue is off.
+  void SetCueSource(std::function<std::optional<int>()> cue_top) { cue_top_ = std::move(cue_top); }
+  // The marker as drawn now (while dragged, where the pointer holds it).
+  std::optional<int> CueShown() const;
+
   // The caret as drawn now, in window coordinates; nothing while it is hidden.
   std::optional<prompt::PreviewCaret> CaretShown() const;
 
@@ -50,16 +56,24 @@ class TPromptOutput : public QWidget {
   void EditorFocusWanted();
   // Typing in the preview belongs to the editor.
   void KeyForEditor(QKeyEvent* event);
+  // The cue marker was dragged to marker_top pixels from the top.
+  void CueDragged(int marker_top);
+  // Drawing the preview failed; it keeps what it showed. text is for the status line.
+  void DrawingFailed(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
   prompt::PreviewFrame Frame() const;
+  // The preview's picture now; throws what drawing it throws.
+  QImage DrawFrame();
   bool Prompting() const { return prompting_ && prompting_(); }
   void RestartBlink();
 
@@ -73,6 +87,10 @@ class TPromptOutput : public QWidget {
   QTimer blink_;
   bool caret_on_ = false;
   bool black_ = false;
+  std::function<std::optional<int>()> cue_top_;
+  std::optional<int> dragged_cue_;
+  QImage shown_;  // the marker's top while it is dragged
+  int grab_offset_ = 0;
 };
 
 }  // namespace telvane::ui
