@@ -1,0 +1,188 @@
+// The editor inside the real program: what is typed, selected and deleted reaches the run
+// order's times and the prompt preview, and the menus type through the editing model.
+
+#include "app/editor_link.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <filesystem>
+
+#include "app/application.h"
+#include "app/ui/main_form.h"
+#include "editor/ui/edit_screen.h"
+#include "prompt/ui/prompt_output.h"
+#include "runorder/ui/run_screen.h"
+#include "store/line_markers.h"
+#include "support/temp_dir.h"
+#include "support/virtual_host.h"
+
+namespace telvane::ui {
+namespace {
+
+namespace lf = store::line_flag;
+
+// Two stories in the native format, each a slug line and one line of text.
+std::string TwoStories() {
+  std::string script =
+      "QMR5\r\n11\r\nFont Selection:0\r\nFont1:Arial/64/12\r\nFont2:Arial/64/12\r\n"
+      "Font3:Arial/64/12\r\nFont4:Arial/64/12\r\nFont5:Arial/64/12\r\nFont6:Arial/64/12\r\n"
+      "Font7:Arial/64/12\r\nFont8:Arial/64/12\r\nIlsp:0/0/0/0/0/0/0/0\r\nColor:YES\r\n";
+  const auto line = [&script](const std::string& head, const std::string& text) {
+    script += head + text + "\r\n\r\n0," + std::to_string(text.size()) + ";\r\n\r\n7\r\n56," +
+              std::to_string(text.size()) + ";\r\n\r\n\r\n";
+  };
+  line("16,2057,1,,0,", "[1] NEWS");
+  line("8,2057,", "Good evening.");
+  line("16,2057,2,,0,", "[2] WEATHER");
+  line("8,2057,", "Rain later.");
+  return script;
+}
+
+class EditorLinkTest : public ::testing::Test {
+ protected:
+  EditorLinkTest() {
+    for (const auto& entry : std::filesystem::directory_iterator(TELVANE_DATA_DIR)) {
+      std::filesystem::copy_file(entry.path(), dir.File(entry.path().filename().string()));
+    }
+    dir.Write("two.tvl", TwoStories());
+    app = std::make_unique<app::Application>(vh.host(), dir.path(), std::vector<std::string>{},
+                                             nullptr);
+    link = std::make_unique<app::EditorLink>(*app);
+    form = std::make_unique<TMainForm>(*app);
+    preview = new TPromptOutput(app->renderer());
+    form->AddChild(preview, {300, 240}, {0, 0});
+    form->SetPreview(preview);
+    run = new TRunScreen(app->run_order(), app->store(), app->settings());
+    form->AddChild(run, {400, 300}, {310, 0});
+    form->SetRunScreen(run);
+    edit = new TEditScreen(app->store(), app->settings(), link->links());
+    form->AddChild(edit, {700, 300}, {0, 310});
+    form->SetEditScreen(edit);
+    // As the program wires them.
+    link->windows().run_order_changed = [this] { run->Refresh(); };
+    link->windows().preview_changed = [this] { preview->update(); };
+    app->hooks().refresh_script_windows = [this] {
+      preview->update();
+      edit->Redraw();
+      run->Refresh();
+    };
+    app->StartStartupTimer();
+    form->resize(1100, 700);
+    form->show();
+    vh.loop.WaitUntil([&] { return app->startup_state() == 4; }, 1000);
+  }
+  void Key(int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(edit, &press);
+  }
+  void Type(const QString& text) {
+    for (const QChar c : text) Key(0, QString(c));
+  }
+  std::string StoryTime(int row) const { return run->model().DataCell(row, 2).text; }
+  // The real line at index, 0 for the first.
+  store::e_object* Line(int index) const {
+    store::e_object* line = app->store().first_line();
+    for (; index > 0; --index) line = line->next;
+    return line;
+  }
+
+  testing::TempDir dir;
+  testing::VirtualHost vh;
+  std::unique_ptr<app::Application> app;
+  std::unique_ptr<app::EditorLink> link;
+  std::unique_ptr<TMainForm> form;
+  TPromptOutput* preview = nullptr;
+  TRunScreen* run = nullptr;
+  TEditScreen* edit = nullptr;
+};
+
+TEST_F(EditorLinkTest, TypingAndDeletingASelectionReachTheRunOrderAndThePreview) {
+  ASSERT_TRUE(app->OpenScriptByName(dir.File("two.tvl")));
+  ASSERT_EQ(app->run_order().story_count(), 2);
+  const std::string time_before = StoryTime(1);
+  const std::string other_before = StoryTime(2);
+  const QImage preview_before = preview->grab().toImage();
+
+  edit->PlaceCaretAt(Line(1), 13);
+  Type(
+      QStringLiteral(" The storm brought down power lines across the county and schools "
+                     "stay closed tomorrow while crews work through the night."));
+  EXPECT_NE(StoryTime(1), time_before);
+  EXPECT_EQ(StoryTime(2), other_before);
+  EXPECT_NE(preview->grab().toImage(), preview_before);
+  const std::uint32_t typed_length = app->run_order().first_story()->length;
+
+  // Shift+Left selects the last word; Delete takes it, and the story's length follows.
+  for (int i = 0; i < 7; ++i) Key(Qt::Key_Left, {}, Qt::ShiftModifier);
+  EXPECT_TRUE(edit->model().block_selected());
+  Key(Qt::Key_Delete);
+  EXPECT_FALSE(edit->model().block_selected());
+  EXPECT_LT(app->run_order().first_story()->length, typed_length);
+  const store::e_object* body = Line(1);
+  std::string text;
+  for (const store::e_object* l = body; !store::IsSlugLine(*l); l = l->next) {
+    text += l->text_a + l->text_b;
+  }
+  EXPECT_TRUE(text.ends_with("through the")) << text;
+  EXPECT_TRUE(app->store().script_changed());
+}
+
+TEST_F(EditorLinkTest, InsertMenuTypesThroughTheEditorAndItsRefusals) {
+  ASSERT_TRUE(app->OpenScriptByName(dir.File("two.tvl")));
+  store::e_object* body = Line(1);
+  edit->PlaceCaretAt(body, 4);
+  form->Item(QStringLiteral("InsertHardSpaceItem"))->trigger();
+  EXPECT_EQ(body->text_a, std::string("Good") + store::kHardSpace + " evening.");
+  EXPECT_EQ(app->store().caret_column, 5);
+  // On a hard blank line the editor refuses with message 309, as it does for a key.
+  body->flags |= lf::kHardBlank;
+  vh.dialogs.asked.clear();
+  form->Item(QStringLiteral("InsertHardHyphenItem"))->trigger();
+  ASSERT_EQ(vh.dialogs.asked.size(), 1u);
+  EXPECT_EQ(vh.dialogs.asked[0].text, app->MessageText(309));
+  EXPECT_EQ(body->text_a, std::string("Good") + store::kHardSpace + " evening.");
+}
+
+TEST_F(EditorLinkTest, StudioColumnTakesASpaceAndAJoinKeepsItsInstruction) {
+  app->settings().SetBool(config::Key::kMainStudioInstructions, true);
+  app->settings().SetBool(config::Key::kScriptDotSpace, true);
+  app->SettingsChanged();
+  edit->ApplySettings();
+  ASSERT_TRUE(app->OpenScriptByName(dir.File("two.tvl")));
+  store::e_object* body = Line(1);
+  // A press in the studio column beside "Good evening." types there; the space after the
+  // thirteenth character is not read against the script's sentence end.
+  const int y = edit->rows_top() + edit->row_height() + edit->row_height() / 2;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, y),
+                    QPointF(edit->mapToGlobal(QPoint(10, y))), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(edit, &press);
+  ASSERT_TRUE(edit->model().studio_typing());
+  Type(QStringLiteral("STUDIO WIDE A SHOT"));
+  EXPECT_EQ(body->studio_text, "STUDIO WIDE A SHOT");
+  EXPECT_EQ(Line(2)->studio_text, "");
+
+  // Enter splits "Rain later."; a tie on "later" goes down with it and Backspace brings the
+  // word, its mark and its instruction back up.
+  edit->model().SetStudioTyping(false);
+  store::e_object* rain = Line(3);
+  edit->PlaceCaretAt(rain, 5);
+  Key(Qt::Key_Return);
+  store::e_object* later = rain->next;
+  ASSERT_EQ(later->text_a, "later.");
+  later->studio_text = "VT";
+  later->colour_a[4] = static_cast<char>(later->colour_a[4] | store::colour_bit::kStudioMark);
+  later->flags |= lf::kStudioMark;
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(rain->text_a + rain->text_b, "Rain later.");
+  EXPECT_EQ(rain->studio_text, "VT");
+  EXPECT_TRUE(store::HasFlag(*rain, lf::kStudioMark));
+  EXPECT_EQ(body->studio_text, "STUDIO WIDE A SHOT");
+}
+
+}  // namespace
+}  // namespace telvane::ui
