@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <filesystem>
 
@@ -53,6 +55,8 @@ class EditorLinkTest : public ::testing::Test {
                                              nullptr);
     link = std::make_unique<app::EditorLink>(*app);
     form = std::make_unique<TMainForm>(*app);
+    slug_dialog = std::make_unique<editor::SlugDialog>(app->store(), link->links().run_order);
+    form->SetSlugDialog(slug_dialog.get());
     preview = new TPromptOutput(app->renderer());
     form->AddChild(preview, {300, 240}, {0, 0});
     form->SetPreview(preview);
@@ -95,6 +99,7 @@ class EditorLinkTest : public ::testing::Test {
   std::unique_ptr<app::Application> app;
   std::unique_ptr<app::EditorLink> link;
   std::unique_ptr<TMainForm> form;
+  std::unique_ptr<editor::SlugDialog> slug_dialog;
   TPromptOutput* preview = nullptr;
   TRunScreen* run = nullptr;
   TEditScreen* edit = nullptr;
@@ -182,6 +187,37 @@ TEST_F(EditorLinkTest, StudioColumnTakesASpaceAndAJoinKeepsItsInstruction) {
   EXPECT_EQ(rain->studio_text, "VT");
   EXPECT_TRUE(store::HasFlag(*rain, lf::kStudioMark));
   EXPECT_EQ(body->studio_text, "STUDIO WIDE A SHOT");
+}
+
+TEST_F(EditorLinkTest, SlugLinesAreMadeAndEndedThroughTheRunOrder) {
+  app->settings().SetInt(config::Key::kSlugDlgLeft, 150);
+  app->settings().SetInt(config::Key::kSlugDlgTop, 120);
+  ASSERT_TRUE(app->OpenScriptByName(dir.File("two.tvl")));
+  edit->PlaceCaretAt(Line(3), 11);
+  Type(QStringLiteral(" Heavy"));
+  ASSERT_GT(app->run_order().Stories()[1]->length, 0u);
+  // Create Slug Line on "Rain later.": the dialogue opens where it was left.
+  edit->PlaceCaretAt(Line(3), 0);
+  form->Item(QStringLiteral("EditCreateSlugItem"))->trigger();
+  auto* slug_form = form->findChild<QDialog*>(QStringLiteral("TSlugForm"));
+  ASSERT_NE(slug_form, nullptr);
+  EXPECT_EQ(slug_form->pos(), QPoint(150, 120));
+  auto* field = slug_form->findChild<QLineEdit*>(QStringLiteral("SlugData"));
+  ASSERT_NE(field, nullptr);
+  field->setText(QStringLiteral("9"));
+  slug_form->move(170, 140);
+  slug_form->accept();
+  EXPECT_EQ(app->run_order().story_count(), 3);
+  EXPECT_EQ(app->run_order().Stories()[2]->story_id, "9");
+  // "Rain later. Heavy" left the weather story for the new one: its length is counted again.
+  EXPECT_EQ(app->run_order().Stories()[1]->length, 0u);
+  EXPECT_EQ(app->settings().Int(config::Key::kSlugDlgLeft), 170);
+  EXPECT_EQ(app->settings().Int(config::Key::kSlugDlgTop), 140);
+  // On a slug line it asks 495 and ends the story through the run order.
+  vh.dialogs.answers = {platform::BoxAnswer::kOk};
+  form->Item(QStringLiteral("EditCreateSlugItem"))->trigger();
+  EXPECT_EQ(app->run_order().story_count(), 2);
+  EXPECT_EQ(run->model().RowCount(0), 4);
 }
 
 }  // namespace

@@ -576,8 +576,17 @@ void TMainForm::SetBackgroundMessage(std::string_view text) {
 void TMainForm::OpenSlugDialog() {
   if (slug_dialog_ == nullptr) return;
   if (!slug_form_) {
-    slug_form_ = new TSlugForm(*slug_dialog_, Text(496), Text(497), QPoint(200, 200), this);
+    // Its place comes from section "Slug Dlg" and is remembered there when it closes.
+    const config::Settings& s = app_.settings();
+    slug_form_ = new TSlugForm(*slug_dialog_, Text(496), Text(497),
+                               QPoint(s.Int(Key::kSlugDlgLeft), s.Int(Key::kSlugDlgTop)), this);
     slug_form_->setObjectName(QStringLiteral("TSlugForm"));
+    connect(slug_form_, &QDialog::finished, this, [this](int result) {
+      app_.settings().SetInt(Key::kSlugDlgLeft, slug_form_->x());
+      app_.settings().SetInt(Key::kSlugDlgTop, slug_form_->y());
+      // A new story: every story's time and the windows follow, as after an edit.
+      if (result == QDialog::Accepted && edit_screen_) edit_screen_->RunCommand([] {}, true);
+    });
   }
   slug_dialog_->SetPresenterMode(app_.settings().Bool(Key::kPresenterEnabled));
   if (edit_screen_) {

@@ -445,8 +445,8 @@ void TEditScreen::TypeCharacter(std::uint8_t byte) {
   AfterInput();
 }
 
-void TEditScreen::RunCommand(const std::function<void()>& command) {
-  model_->Command(command);
+void TEditScreen::RunCommand(const std::function<void()>& command, bool stories_changed) {
+  model_->Command(command, stories_changed);
   AfterInput();
 }
 

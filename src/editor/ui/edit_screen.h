@@ -50,8 +50,9 @@ class TEditScreen : public QWidget {
   void SetNewsroomLinkRunning(bool running);
   // Insert > Hard Space and Hard Hyphen: typed through the editing model.
   void TypeCharacter(std::uint8_t byte);
-  // A menu command on the script at the caret, followed as an edit by key is.
-  void RunCommand(const std::function<void()>& command);
+  // A menu command on the script at the caret, followed as an edit by key is; with
+  // stories_changed every story's time is counted again.
+  void RunCommand(const std::function<void()>& command, bool stories_changed = false);
   // Edit > Select All Sluglines.
   void SelectAllSluglines();
   // The keyboard's input language (a locale name such as "ru_RU"): the character set and
