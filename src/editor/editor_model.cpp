@@ -241,8 +241,10 @@ void EditorModel::MarkTypingLanguage() {
   }
 }
 
-CaretPlace EditorModel::Reflow(e_object* line, StyledText text, int caret, bool typed_break) {
-  const CaretPlace place = SetLineText(store_, line, std::move(text), caret, typed_break);
+CaretPlace EditorModel::Reflow(e_object* line, StyledText text, int caret, bool typed_break,
+                               const std::string* carried_tie) {
+  const CaretPlace place =
+      SetLineText(store_, line, std::move(text), caret, typed_break, carried_tie);
   if (options_.remove_number_on_prompt && IsSlugLine(*place.line) &&
       TakeBracketedStoryId(store_, *place.line, place.column)) {
     run_order_.StoryNumberEdited(*place.line->story);
@@ -509,12 +511,21 @@ void EditorModel::Backspace(bool ctrl) {
   joined.append(text);
   if (IsSlugLine(*line) && line->story != nullptr) run_order_.RemoveStory(*line->story);
   prev->flags = (prev->flags & ~kEndFlags) | (line->flags & kEndFlags);
-  store::KeepStudioOnJoin(store_, *prev, *line);
+  // A tied instruction goes with its word into the upper line; the upper line's own
+  // instruction stays on its row unless the word lands there too.
+  std::string tie;
+  const bool tied = HasFlag(*line, lf::kStudioMark);
+  if (tied) {
+    tie = std::exchange(line->studio_text, {});
+    line->flags &= ~lf::kStudioMark;
+  } else {
+    store::KeepStudioOnJoin(store_, *prev, *line);
+  }
   const bool was_top = top_line() == line;
   store_.current_line() = prev;
   store_.DeleteLine(line);
   if (was_top) store_.top_line() = prev;
-  const CaretPlace place = Reflow(prev, std::move(joined), caret, false);
+  const CaretPlace place = Reflow(prev, std::move(joined), caret, false, tied ? &tie : nullptr);
   store_.current_line() = place.line;
   store_.caret_column = place.column;
   AfterEdit(prev, true);

@@ -150,7 +150,8 @@ class EditorModel {
   bool OnAirProtected();
   void TypeByte(std::uint8_t byte);
   void MarkTypingLanguage();
-  CaretPlace Reflow(store::e_object* line, store::StyledText text, int caret, bool typed_break);
+  CaretPlace Reflow(store::e_object* line, store::StyledText text, int caret, bool typed_break,
+                    const std::string* carried_tie = nullptr);
   store::e_object* LineAt(int row) const;
   void StudioType(std::uint8_t byte);
   void StudioEnter();
