@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -218,6 +219,24 @@ TEST_F(EditorLinkTest, SlugLinesAreMadeAndEndedThroughTheRunOrder) {
   form->Item(QStringLiteral("EditCreateSlugItem"))->trigger();
   EXPECT_EQ(app->run_order().story_count(), 2);
   EXPECT_EQ(run->model().RowCount(0), 4);
+}
+
+TEST_F(EditorLinkTest, ColourSelectionColoursTheBlockAndTheTyping) {
+  ASSERT_TRUE(app->OpenScriptByName(dir.File("two.tvl")));
+  store::e_object* body = Line(1);
+  edit->PlaceCaretAt(body, 0);
+  Key(Qt::Key_Right, {}, Qt::ControlModifier | Qt::ShiftModifier);
+  form->Item(QStringLiteral("ViewColorSelectionItem"))->setChecked(true);
+  auto* red = form->findChild<QAbstractButton*>(QStringLiteral("TextColour1"));
+  ASSERT_NE(red, nullptr);
+  red->click();
+  EXPECT_EQ(app->settings().Int(config::Key::kColorSelFgSel), 1);
+  EXPECT_EQ(app->store().typing().fg_sel, 1);
+  // "Good " is red now, "evening." is not.
+  EXPECT_EQ(body->colour_a[0] & store::colour_bit::kTextMask, 1);
+  EXPECT_EQ(body->colour_a[4] & store::colour_bit::kTextMask, 1);
+  EXPECT_EQ(body->colour_a[5] & store::colour_bit::kTextMask, 0);
+  EXPECT_TRUE(app->store().script_changed());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "editor/colour_selection.h"
 #include "editor/scroll_math.h"
 #include "platform/qt/qt_host.h"
 #include "store/code_pages.h"
@@ -420,6 +421,7 @@ void TEditScreen::ApplySettings() {
   colours_ = editor::EditorColoursFrom(settings_);
   row_metrics_ = editor::ComputeRowMetrics(*metrics_, 0);
   layouter_ = std::make_unique<editor::RowLayouter>(*metrics_, colours_);
+  editor::TakeColourSelection(store_.typing(), settings_);
   studio_font_ = QFont(QString::fromStdString(settings_.Text(config::Key::kMainStudioFontName)));
   studio_font_.setPointSize(std::max(settings_.Int(config::Key::kMainStudioFontSize), 1));
   const config::FontStyle studio_style = settings_.Style(config::Key::kMainStudioFontStyle);
