@@ -87,7 +87,8 @@ CaretPlace SetLineText(store::ScriptStore& store, e_object* line, StyledText tex
   // The paragraph is laid out again from first; line's old text is replaced by text.
   e_object* last = line;
   e_object* prev = line->prev;
-  if (just_typed_break && caret > 1 && text.text.front() != ' ' && !IsMargin(*prev) &&
+  // Also a hyphen typed at the line start: the word it begins may belong on the line above.
+  if (just_typed_break && text.text.front() != ' ' && !IsMargin(*prev) &&
       store::CanJoinNext(store, *prev, false)) {
     StyledText joined = store.GetLineText(prev);
     caret += static_cast<int>(joined.size());

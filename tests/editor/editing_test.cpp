@@ -452,6 +452,15 @@ TEST_F(EditorTest, ASpaceTypedJoinsTheWordToThePreviousLine) {
   EXPECT_EQ(model.caret_column(), 122);
 }
 
+TEST_F(EditorTest, AHyphenTypedAtTheLineStartJoinsThePreviousLine) {
+  AddLine(Words(10) + "xxxxxxxxxx");
+  e_object* second = AddLine("ab cd", lf::kHardReturn);
+  Caret(second, 0);
+  Type("-");
+  EXPECT_EQ(Texts(), std::vector<std::string>{Words(10) + "xxxxxxxxxx-ab cd"});
+  EXPECT_EQ(model.caret_column(), 61);
+}
+
 // Random keys over a script of stories: the chain, the run order and the parallel strings
 // stay sound after every one.
 TEST_F(EditorTest, PanEuropeanMarksTextTypedWithRightToLeftKeyboards) {
