@@ -272,7 +272,34 @@ void EditorModel::StudioType(std::uint8_t byte) {
     si[col] = static_cast<char>(byte);
   }
   store_.caret_column = static_cast<int>(col) + 1;
-  AfterEdit(line, false);
+  bool lines_changed = false;
+  if (print_column_ && print_column_->width(si) > print_column_->column_width) {
+    // Too wide for the printed column: it breaks at the last space that fits and the rest
+    // goes into the next line's instruction, unless that line is a slug line or has its own.
+    e_object* next = line->next;
+    const bool keep = IsReal(next) && (IsSlugLine(*next) || !next->studio_text.empty());
+    std::size_t cut = std::string::npos;
+    for (std::size_t i = si.size(); !keep && i-- > 1;) {
+      if (si[i] == ' ' &&
+          print_column_->width(std::string_view(si).substr(0, i)) <= print_column_->column_width) {
+        cut = i;
+        break;
+      }
+    }
+    if (cut != std::string::npos && !IsReal(next)) {
+      next = store_.InsertLine(line, true);
+      lines_changed = true;
+    }
+    if (cut != std::string::npos && next != nullptr) {
+      next->studio_text = si.substr(cut + 1);
+      si.resize(cut);
+      if (col >= cut) {
+        store_.current_line() = next;
+        store_.caret_column = static_cast<int>(col - cut);
+      }
+    }
+  }
+  AfterEdit(line, lines_changed);
 }
 
 void EditorModel::StudioEnter() {

@@ -7,7 +7,9 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "config/settings.h"
@@ -74,6 +76,13 @@ struct Damage {
   bool empty() const { return first_row == kNone; }
 };
 
+// The printed studio column, when a printer is there: an instruction's width in the printer's
+// studio font and the column's width (the page less the column margin less 20).
+struct StudioPrintColumn {
+  std::function<int(std::string_view)> width;
+  int column_width = 0;
+};
+
 class EditorModel {
  public:
   EditorModel(store::ScriptStore& store, RunOrderEdits& run_order, PromptEditHooks& prompt,
@@ -98,6 +107,11 @@ class EditorModel {
   // Reformat Text: with "Dot Space" on, every sentence end followed by the set spaces ends
   // its line with a hard return and the rest goes on in a new line.
   void ReformatText();
+  // With a printer, studio typing breaks an instruction that outgrows the printed column;
+  // without one (nullopt) instructions are stored unmeasured.
+  void SetStudioPrintColumn(std::optional<StudioPrintColumn> column) {
+    print_column_ = std::move(column);
+  }
   // Typing goes into the studio-instruction column instead of the text.
   void SetStudioTyping(bool on);
   bool studio_typing() const { return studio_typing_; }
@@ -193,6 +207,7 @@ class EditorModel {
   int anchor_column_ = 0;
   bool block_ = false;
   bool all_sluglines_ = false;
+  std::optional<StudioPrintColumn> print_column_;
 };
 
 }  // namespace telvane::editor

@@ -439,6 +439,27 @@ TEST_F(EditorTest, StudioTyping) {
   EXPECT_EQ(line->next->studio_text, "");
 }
 
+// With a printer the instruction is measured against the printed column (here ten pixels a
+// character, 60 wide) and breaks at the last space that fits.
+TEST_F(EditorTest, StudioTypingBreaksAtThePrintedColumn) {
+  e_object* line = AddLine("text", lf::kHardReturn);
+  model.SetStudioPrintColumn(
+      StudioPrintColumn{[](std::string_view s) { return static_cast<int>(s.size()) * 10; }, 60});
+  Caret(line, 0);
+  model.SetStudioTyping(true);
+  Type("CAM 2 WIDE");
+  EXPECT_EQ(line->studio_text, "CAM 2");
+  ASSERT_NE(line->next, store.edit_tail());
+  EXPECT_EQ(line->next->studio_text, "WIDE");
+  EXPECT_EQ(model.current_line(), line->next);
+  EXPECT_EQ(model.caret_column(), 4);
+  // A line below with its own instruction is not overwritten: the text is kept whole.
+  Caret(line, 5);
+  Type(" ON ANNA");
+  EXPECT_EQ(line->studio_text, "CAM 2 ON ANNA");
+  EXPECT_EQ(line->next->studio_text, "WIDE");
+}
+
 TEST_F(EditorTest, ASpaceTypedJoinsTheWordToThePreviousLine) {
   std::string words;
   for (int i = 0; i < 24; ++i) words += "abcd ";

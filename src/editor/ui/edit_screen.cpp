@@ -8,8 +8,11 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -428,6 +431,25 @@ void TEditScreen::ApplySettings() {
   studio_font_.setBold(studio_style.bold);
   studio_font_.setItalic(studio_style.italic);
   model_->SetOptions(OptionsNow());
+  // With a printer, the printed studio column: the page width less the column margin less 20.
+  print_column_width_.reset();
+  const QPrinterInfo printer_info = QPrinterInfo::defaultPrinter();
+  if (!printer_info.isNull()) {
+    QPrinter printer(printer_info);
+    const double page_points = printer.pageLayout().paintRect(QPageLayout::Point).width();
+    print_column_width_ = static_cast<int>(page_points * logicalDpiX() / 72.0) -
+                          settings_.Int(config::Key::kPrintOptionsStudioInstructionsMargin) - 20;
+  }
+  if (print_column_width_) {
+    const QFont font = studio_font_;
+    model_->SetStudioPrintColumn(editor::StudioPrintColumn{
+        [font](std::string_view text) {
+          return QFontMetrics(font).horizontalAdvance(BytesToQString(text, store::kDefaultCharset));
+        },
+        *print_column_width_});
+  } else {
+    model_->SetStudioPrintColumn(std::nullopt);
+  }
   LayOutPanels();
   Redraw();
 }

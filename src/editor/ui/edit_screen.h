@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "config/settings.h"
 #include "editor/edit_hooks.h"
@@ -141,6 +142,8 @@ class TEditScreen : public QWidget {
   bool show_hard_returns_ = false;
   bool link_running_ = false;
   QFont studio_font_;
+  // The printed studio column's width when a printer is there.
+  std::optional<int> print_column_width_;
   int studio_scroll_x_ = 0;
   int scroll_x_ = 0;
   int split_left_;
