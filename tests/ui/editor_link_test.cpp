@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include "app/ui/main_form.h"
 #include "editor/ui/edit_screen.h"
 #include "prompt/ui/prompt_output.h"
+#include "runorder/ui/run_grid.h"
 #include "runorder/ui/run_screen.h"
 #include "store/line_markers.h"
 #include "support/temp_dir.h"
@@ -237,6 +239,50 @@ TEST_F(EditorLinkTest, ColourSelectionColoursTheBlockAndTheTyping) {
   EXPECT_EQ(body->colour_a[4] & store::colour_bit::kTextMask, 1);
   EXPECT_EQ(body->colour_a[5] & store::colour_bit::kTextMask, 0);
   EXPECT_TRUE(app->store().script_changed());
+}
+
+TEST_F(EditorLinkTest, StyleItemsFollowTheTextAtTheCaret) {
+  ASSERT_TRUE(app->OpenScriptByName(dir.File("two.tvl")));
+  store::e_object* body = Line(1);
+  QAction* bold = form->Item(QStringLiteral("OptionsBoldItem"));
+  ASSERT_TRUE(bold->isCheckable());
+  edit->PlaceCaretAt(body, 0);
+  Key(Qt::Key_Right, {}, Qt::ControlModifier | Qt::ShiftModifier);
+  bold->trigger();
+  EXPECT_EQ(body->style_a[0] & store::style_bit::kBold, store::style_bit::kBold);
+  // Into the bold word the item is checked; past it, not.
+  Key(Qt::Key_Right);
+  edit->PlaceCaretAt(body, 2);
+  EXPECT_TRUE(bold->isChecked());
+  edit->PlaceCaretAt(body, 9);
+  EXPECT_FALSE(bold->isChecked());
+}
+
+TEST_F(EditorLinkTest, ToggleCloakUsesSelectAllSluglinesOrTheRunOrdersStory) {
+  ASSERT_TRUE(app->OpenScriptByName(dir.File("two.tvl")));
+  const auto cloaked = [this](int index) { return store::HasFlag(*Line(index), lf::kCloaked); };
+  edit->setFocus();
+  form->Item(QStringLiteral("EditSelectAllSluglinesItem"))->trigger();
+  EXPECT_TRUE(form->Item(QStringLiteral("EditSelectAllSluglinesItem"))->isChecked());
+  form->Item(QStringLiteral("EditCloakLineItem"))->trigger();
+  EXPECT_EQ((std::vector<bool>{cloaked(0), cloaked(1), cloaked(2), cloaked(3)}),
+            (std::vector<bool>{true, false, true, false}));
+  // A caret move ends the mode: the command acts on the caret line again.
+  edit->PlaceCaretAt(Line(1), 0);
+  Key(Qt::Key_Left);
+  EXPECT_FALSE(edit->model().all_sluglines());
+  form->Item(QStringLiteral("EditCloakLineItem"))->trigger();
+  EXPECT_FALSE(cloaked(0));
+  EXPECT_TRUE(cloaked(2));
+  // With the run order grid focused it is the selected story that changes.
+  form->activateWindow();
+  run->grid()->setFocus();
+  QApplication::processEvents();
+  if (!run->grid()->hasFocus()) GTEST_SKIP() << "the platform gives no focus";
+  app->run_order().Select(app->run_order().Stories()[1]);
+  form->Item(QStringLiteral("EditCloakLineItem"))->trigger();
+  EXPECT_FALSE(cloaked(2));
+  EXPECT_FALSE(cloaked(0));
 }
 
 }  // namespace

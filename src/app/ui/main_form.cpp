@@ -16,6 +16,7 @@
 #include "app/ui/message_list_window.h"
 #include "app/ui/splash_window.h"
 #include "app/window_layout.h"
+#include "editor/ui/colour_selection_form.h"
 #include "editor/ui/edit_screen.h"
 #include "editor/ui/slug_form.h"
 #include "platform/qt/qt_host.h"
@@ -97,7 +98,10 @@ TMainForm::~TMainForm() {
   if (edit_screen_) edit_screen_->disconnect(this);
   if (run_screen_ && run_screen_->timing_screen()) {
     run_screen_->timing_screen()->removeEventFilter(this);
+    run_screen_->timing_screen()->disconnect(this);
   }
+  if (run_screen_) run_screen_->disconnect(this);
+  if (colour_selection_) colour_selection_->disconnect(this);
   app_.SetView(nullptr);
   app_.Destroy();
 }
