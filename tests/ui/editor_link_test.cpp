@@ -285,5 +285,26 @@ TEST_F(EditorLinkTest, ToggleCloakUsesSelectAllSluglinesOrTheRunOrdersStory) {
   EXPECT_FALSE(cloaked(0));
 }
 
+TEST_F(EditorLinkTest, EditingIsRefusedWhilePollingWhenConfigured) {
+  ASSERT_TRUE(app->OpenScriptByName(dir.File("two.tvl")));
+  store::e_object* body = Line(1);
+  edit->PlaceCaretAt(body, 0);
+  // A link running without the setting changes nothing.
+  edit->SetNewsroomLinkRunning(true);
+  Type(QStringLiteral("A"));
+  EXPECT_EQ(body->text_a + body->text_b, "AGood evening.");
+  app->settings().SetBool(config::Key::kMainDisableEditingWhilePolling, true);
+  edit->ApplySettings();
+  vh.dialogs.asked.clear();
+  Type(QStringLiteral("B"));
+  EXPECT_EQ(body->text_a + body->text_b, "AGood evening.");
+  ASSERT_EQ(vh.dialogs.asked.size(), 1u);
+  EXPECT_EQ(vh.dialogs.asked[0].text, app->MessageText(725));
+  // The link stops: typing goes on.
+  edit->SetNewsroomLinkRunning(false);
+  Type(QStringLiteral("B"));
+  EXPECT_EQ(body->text_a + body->text_b, "ABGood evening.");
+}
+
 }  // namespace
 }  // namespace telvane::ui
