@@ -827,13 +827,12 @@ void TEditScreen::mousePressEvent(QMouseEvent* event) {
     // A press in the studio-instruction column types into it.
     model_->SetStudioTyping(true);
     const store::e_object& clicked = *LineAtRow(row);
-    int column = 0;
-    while (column < static_cast<int>(clicked.studio_text.size()) &&
-           2 - studio_scroll_x_ + StudioTextWidth(clicked, static_cast<std::size_t>(column + 1)) <=
-               pos.x()) {
+    std::size_t column = 0;
+    while (column < clicked.studio_text.size() &&
+           2 - studio_scroll_x_ + StudioTextWidth(clicked, column + 1) <= pos.x()) {
       ++column;
     }
-    model_->PlaceCaret(row, column);
+    model_->PlaceCaret(row, static_cast<int>(column));
   } else if (pos.x() >= text_left() && event->button() == Qt::LeftButton) {
     model_->SetStudioTyping(false);
     const int column = layouter_->ColumnAt(*LineAtRow(row), pos.x() - text_left() - 2 + scroll_x_,
