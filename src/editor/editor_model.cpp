@@ -181,7 +181,7 @@ bool EditorModel::MayType(std::uint8_t byte) {
 
 void EditorModel::KeyPress(std::uint8_t byte) {
   if (!MayType(byte)) return;
-  if (block_) {
+  if (block_selected()) {
     // With the confirmation on, typing leaves the block's text alone.
     if (options_.confirm_block_delete || studio_typing_) {
       ClearSelection();
@@ -224,7 +224,7 @@ void EditorModel::KeyPress(std::uint8_t byte) {
 
 void EditorModel::TypeCharacter(std::uint8_t byte) {
   if (studio_typing_ || !MayType(byte)) return;
-  if (block_) ClearSelection();
+  if (block_selected()) ClearSelection();
   if (store_.prompting()) prompt_.RememberFeed();
   TypeByte(byte);
 }
@@ -694,9 +694,14 @@ void EditorModel::KeyDown(const KeyEvent& e) {
     status_text_ = "Local clipboard not available";
     return;
   }
-  if (block_ && !studio_typing_ && !e.ctrl && (e.key == Key::kDelete || e.key == Key::kBackspace)) {
-    DeleteBlock();
-    return;
+  if (block_selected() && !studio_typing_ && !e.ctrl &&
+      (e.key == Key::kDelete || e.key == Key::kBackspace)) {
+    // A block that went with a new script no longer counts; the key acts as usual then.
+    if (store_.SelectedRange()) {
+      DeleteBlock();
+      return;
+    }
+    block_ = nullptr;
   }
   switch (e.key) {
     case Key::kBackspace:
@@ -778,7 +783,7 @@ void EditorModel::KeyDown(const KeyEvent& e) {
 }
 
 void EditorModel::ExtendSelection(const KeyEvent& e) {
-  if (!block_ || anchor_line_.get() == nullptr) {
+  if (!block_selected() || anchor_line_.get() == nullptr) {
     ClearSelection();
     anchor_line_ = current_line();
     anchor_column_ = store_.caret_column;
@@ -848,7 +853,7 @@ void EditorModel::SelectBetween(e_object* a, int a_column, e_object* b, int b_co
       any = true;
     }
   }
-  block_ = any;
+  block_ = any ? current_line() : nullptr;
   AddDamage(0, Damage::kToBottom);
 }
 
@@ -858,13 +863,13 @@ void EditorModel::ClearSelection() {
     all_sluglines_ = false;
     AddDamage(0, Damage::kToBottom);
   }
-  if (!block_) return;
+  if (!block_selected()) return;
   for (e_object* at = store_.first_line(); at != store_.edit_tail(); at = at->next) {
     at->sel_start = 0;
     at->sel_end = 0;
     at->flags2 &= ~kStudioSelection;
   }
-  block_ = false;
+  block_ = nullptr;
   AddDamage(0, Damage::kToBottom);
 }
 
@@ -877,7 +882,7 @@ void EditorModel::SelectAllSluglines() {
 void EditorModel::DeleteBlock() {
   const std::optional<store::Selection> range = store_.SelectedRange();
   if (!range) {
-    block_ = false;
+    block_ = nullptr;
     return;
   }
   if (!MayEdit(true)) return;
@@ -1000,7 +1005,7 @@ void EditorModel::SelectLineAt(int row) {
   ClearSelection();
   e_object* line = LineAt(row);
   SelectWholeLines(store_, line, line);
-  block_ = true;
+  block_ = line;
   drag_anchor_ = line;
   MoveCaretTo(line, 0);
   AddDamage(0, Damage::kToBottom);

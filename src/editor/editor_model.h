@@ -138,7 +138,7 @@ class EditorModel {
   int caret_row() const { return store_.caret_row; }
   int caret_column() const { return store_.caret_column; }
   // A block is selected (by the keyboard or the margin); the caret is not drawn meanwhile.
-  bool block_selected() const { return block_; }
+  bool block_selected() const { return block_.get() != nullptr; }
   void ClearSelection();
   // Deletes the selected block; the caret goes where the block began.
   void DeleteBlock();
@@ -205,7 +205,8 @@ class EditorModel {
   store::LineRef drag_anchor_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
   store::LineRef anchor_line_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
   int anchor_column_ = 0;
-  bool block_ = false;
+  // A line of the selected block while there is one; a new script ends it.
+  store::LineRef block_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
   bool all_sluglines_ = false;
   std::optional<StudioPrintColumn> print_column_;
 };
