@@ -16,16 +16,21 @@ void EditorLink::ScriptEdited(const editor::EditNotice& notice) {
   store::ScriptStore& store = app_.store();
   if (notice.stories_changed) {
     runorder::RecountAllStories(store, timing);
+    if (windows_ != nullptr) windows_->StoriesChanged();
   } else {
     for (const store::e_object* line : {notice.first_line, notice.caret_line}) {
-      if (line != nullptr && !store::IsMargin(*line) && line != store.edit_tail()) {
+      if (line == nullptr || store::IsMargin(*line) || line == store.edit_tail()) continue;
+      // The run order window counts the story itself, so that it can move the times after it
+      // by the difference.
+      if (windows_ != nullptr) {
+        windows_->StoryEdited(*line);
+      } else {
         runorder::UpdateStoryLength(store, *line, timing);
       }
     }
   }
   // The bookmarks window arrives with the bookmarks and snapshots feature and refreshes here.
-  if (windows_.run_order_changed) windows_.run_order_changed();
-  if (windows_.preview_changed) windows_.preview_changed();
+  if (windows_ != nullptr) windows_->PreviewChanged();
 }
 
 void EditorLink::NotAvailable(const std::string& what) {

@@ -4,7 +4,6 @@
 // the windows that show the script follow; the editor's panels and story edits reach the
 // subsystems that carry them out.
 
-#include <functional>
 #include <string>
 
 #include "editor/edit_hooks.h"
@@ -15,20 +14,25 @@ namespace telvane::app {
 
 class Application;
 
-// What the windows do when the editor changed the script; each is set by the program once
-// its window exists and left empty where there is no such window (a test without it).
-struct EditorWindows {
-  // The run order grid and the programme timing window show the new times.
-  std::function<void()> run_order_changed;
+// What the windows do when the editor changed the script. The program serves every call.
+class EditorWindows {
+ public:
+  virtual ~EditorWindows() = default;
+  // The story of line changed its text: its time is counted again, the times after it and
+  // the programme timing follow.
+  virtual void StoryEdited(const store::e_object& line) = 0;
+  // Stories began or ended: every time was counted again and the run order shows them.
+  virtual void StoriesChanged() = 0;
   // The prompt preview draws the changed text.
-  std::function<void()> preview_changed;
+  virtual void PreviewChanged() = 0;
 };
 
 class EditorLink : public editor::EditObserver, public editor::EditPanelHooks {
  public:
   explicit EditorLink(Application& app);
 
-  EditorWindows& windows() { return windows_; }
+  // The windows, once the program has made them.
+  void SetWindows(EditorWindows* windows) { windows_ = windows; }
   // Everything the editor window and the slug dialogue reach.
   editor::EditorLinks links();
 
@@ -47,7 +51,7 @@ class EditorLink : public editor::EditObserver, public editor::EditPanelHooks {
 
   Application& app_;
   editor::RunOrderEditsAdapter run_order_edits_;
-  EditorWindows windows_;
+  EditorWindows* windows_ = nullptr;
 };
 
 }  // namespace telvane::app

@@ -181,7 +181,7 @@ bool EditorModel::MayType(std::uint8_t byte) {
 
 void EditorModel::KeyPress(std::uint8_t byte) {
   if (!MayType(byte)) return;
-  if (block_) {
+  if (block_selected()) {
     // With the confirmation on, typing leaves the block's text alone.
     if (options_.confirm_block_delete || studio_typing_) {
       ClearSelection();
@@ -224,7 +224,7 @@ void EditorModel::KeyPress(std::uint8_t byte) {
 
 void EditorModel::TypeCharacter(std::uint8_t byte) {
   if (studio_typing_ || !MayType(byte)) return;
-  if (block_) ClearSelection();
+  if (block_selected()) ClearSelection();
   if (store_.prompting()) prompt_.RememberFeed();
   TypeByte(byte);
 }
@@ -241,8 +241,10 @@ void EditorModel::MarkTypingLanguage() {
   }
 }
 
-CaretPlace EditorModel::Reflow(e_object* line, StyledText text, int caret, bool typed_break) {
-  const CaretPlace place = SetLineText(store_, line, std::move(text), caret, typed_break);
+CaretPlace EditorModel::Reflow(e_object* line, StyledText text, int caret, bool typed_break,
+                               const std::string* carried_tie) {
+  const CaretPlace place =
+      SetLineText(store_, line, std::move(text), caret, typed_break, carried_tie);
   // Every edit of a slug line reads its identifiers again ([12] typed over as [127]).
   if (IsSlugLine(*place.line) && place.line->story != nullptr) {
     if (options_.remove_number_on_prompt) TakeBracketedStoryId(store_, *place.line, place.column);
@@ -271,7 +273,34 @@ void EditorModel::StudioType(std::uint8_t byte) {
     si[col] = static_cast<char>(byte);
   }
   store_.caret_column = static_cast<int>(col) + 1;
-  AfterEdit(line, false);
+  bool lines_changed = false;
+  if (print_column_ && print_column_->width(si) > print_column_->column_width) {
+    // Too wide for the printed column: it breaks at the last space that fits and the rest
+    // goes into the next line's instruction, unless that line is a slug line or has its own.
+    e_object* next = line->next;
+    const bool keep = IsReal(next) && (IsSlugLine(*next) || !next->studio_text.empty());
+    std::size_t cut = std::string::npos;
+    for (std::size_t i = si.size(); !keep && i-- > 1;) {
+      if (si[i] == ' ' &&
+          print_column_->width(std::string_view(si).substr(0, i)) <= print_column_->column_width) {
+        cut = i;
+        break;
+      }
+    }
+    if (cut != std::string::npos && !IsReal(next)) {
+      next = store_.InsertLine(line, true);
+      lines_changed = true;
+    }
+    if (cut != std::string::npos && next != nullptr) {
+      next->studio_text = si.substr(cut + 1);
+      si.resize(cut);
+      if (col >= cut) {
+        store_.current_line() = next;
+        store_.caret_column = static_cast<int>(col - cut);
+      }
+    }
+  }
+  AfterEdit(line, lines_changed);
 }
 
 void EditorModel::StudioEnter() {
@@ -510,12 +539,21 @@ void EditorModel::Backspace(bool ctrl) {
   joined.append(text);
   if (IsSlugLine(*line) && line->story != nullptr) run_order_.RemoveStory(*line->story);
   prev->flags = (prev->flags & ~kEndFlags) | (line->flags & kEndFlags);
-  store::KeepStudioOnJoin(store_, *prev, *line);
+  // A tied instruction goes with its word into the upper line; the upper line's own
+  // instruction stays on its row unless the word lands there too.
+  std::string tie;
+  const bool tied = HasFlag(*line, lf::kStudioMark);
+  if (tied) {
+    tie = std::exchange(line->studio_text, {});
+    line->flags &= ~lf::kStudioMark;
+  } else {
+    store::KeepStudioOnJoin(store_, *prev, *line);
+  }
   const bool was_top = top_line() == line;
   store_.current_line() = prev;
   store_.DeleteLine(line);
   if (was_top) store_.top_line() = prev;
-  const CaretPlace place = Reflow(prev, std::move(joined), caret, false);
+  const CaretPlace place = Reflow(prev, std::move(joined), caret, false, tied ? &tie : nullptr);
   store_.current_line() = place.line;
   store_.caret_column = place.column;
   AfterEdit(prev, true);
@@ -657,9 +695,14 @@ void EditorModel::KeyDown(const KeyEvent& e) {
     status_text_ = "Local clipboard not available";
     return;
   }
-  if (block_ && !studio_typing_ && !e.ctrl && (e.key == Key::kDelete || e.key == Key::kBackspace)) {
-    DeleteBlock();
-    return;
+  if (block_selected() && !studio_typing_ && !e.ctrl &&
+      (e.key == Key::kDelete || e.key == Key::kBackspace)) {
+    // A block that went with a new script no longer counts; the key acts as usual then.
+    if (store_.SelectedRange()) {
+      DeleteBlock();
+      return;
+    }
+    block_ = nullptr;
   }
   switch (e.key) {
     case Key::kBackspace:
@@ -741,7 +784,7 @@ void EditorModel::KeyDown(const KeyEvent& e) {
 }
 
 void EditorModel::ExtendSelection(const KeyEvent& e) {
-  if (!block_ || anchor_line_.get() == nullptr) {
+  if (!block_selected() || anchor_line_.get() == nullptr) {
     ClearSelection();
     anchor_line_ = current_line();
     anchor_column_ = store_.caret_column;
@@ -811,7 +854,7 @@ void EditorModel::SelectBetween(e_object* a, int a_column, e_object* b, int b_co
       any = true;
     }
   }
-  block_ = any;
+  block_ = any ? current_line() : nullptr;
   AddDamage(0, Damage::kToBottom);
 }
 
@@ -821,13 +864,13 @@ void EditorModel::ClearSelection() {
     all_sluglines_ = false;
     AddDamage(0, Damage::kToBottom);
   }
-  if (!block_) return;
+  if (!block_selected()) return;
   for (e_object* at = store_.first_line(); at != store_.edit_tail(); at = at->next) {
     at->sel_start = 0;
     at->sel_end = 0;
     at->flags2 &= ~kStudioSelection;
   }
-  block_ = false;
+  block_ = nullptr;
   AddDamage(0, Damage::kToBottom);
 }
 
@@ -840,7 +883,7 @@ void EditorModel::SelectAllSluglines() {
 void EditorModel::DeleteBlock() {
   const std::optional<store::Selection> range = store_.SelectedRange();
   if (!range) {
-    block_ = false;
+    block_ = nullptr;
     return;
   }
   if (!MayEdit(true)) return;
@@ -963,7 +1006,7 @@ void EditorModel::SelectLineAt(int row) {
   ClearSelection();
   e_object* line = LineAt(row);
   SelectWholeLines(store_, line, line);
-  block_ = true;
+  block_ = line;
   drag_anchor_ = line;
   MoveCaretTo(line, 0);
   AddDamage(0, Damage::kToBottom);

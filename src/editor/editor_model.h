@@ -7,7 +7,9 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "config/settings.h"
@@ -74,6 +76,13 @@ struct Damage {
   bool empty() const { return first_row == kNone; }
 };
 
+// The printed studio column, when a printer is there: an instruction's width in the printer's
+// studio font and the column's width (the page less the column margin less 20).
+struct StudioPrintColumn {
+  std::function<int(std::string_view)> width;
+  int column_width = 0;
+};
+
 class EditorModel {
  public:
   EditorModel(store::ScriptStore& store, RunOrderEdits& run_order, PromptEditHooks& prompt,
@@ -98,6 +107,11 @@ class EditorModel {
   // Reformat Text: with "Dot Space" on, every sentence end followed by the set spaces ends
   // its line with a hard return and the rest goes on in a new line.
   void ReformatText();
+  // With a printer, studio typing breaks an instruction that outgrows the printed column;
+  // without one (nullopt) instructions are stored unmeasured.
+  void SetStudioPrintColumn(std::optional<StudioPrintColumn> column) {
+    print_column_ = std::move(column);
+  }
   // Typing goes into the studio-instruction column instead of the text.
   void SetStudioTyping(bool on);
   bool studio_typing() const { return studio_typing_; }
@@ -124,7 +138,7 @@ class EditorModel {
   int caret_row() const { return store_.caret_row; }
   int caret_column() const { return store_.caret_column; }
   // A block is selected (by the keyboard or the margin); the caret is not drawn meanwhile.
-  bool block_selected() const { return block_; }
+  bool block_selected() const { return block_.get() != nullptr; }
   void ClearSelection();
   // Deletes the selected block; the caret goes where the block began.
   void DeleteBlock();
@@ -150,7 +164,8 @@ class EditorModel {
   bool OnAirProtected();
   void TypeByte(std::uint8_t byte);
   void MarkTypingLanguage();
-  CaretPlace Reflow(store::e_object* line, store::StyledText text, int caret, bool typed_break);
+  CaretPlace Reflow(store::e_object* line, store::StyledText text, int caret, bool typed_break,
+                    const std::string* carried_tie = nullptr);
   store::e_object* LineAt(int row) const;
   void StudioType(std::uint8_t byte);
   void StudioEnter();
@@ -190,8 +205,10 @@ class EditorModel {
   store::LineRef drag_anchor_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
   store::LineRef anchor_line_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
   int anchor_column_ = 0;
-  bool block_ = false;
+  // A line of the selected block while there is one; a new script ends it.
+  store::LineRef block_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
   bool all_sluglines_ = false;
+  std::optional<StudioPrintColumn> print_column_;
 };
 
 }  // namespace telvane::editor

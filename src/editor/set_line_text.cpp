@@ -66,23 +66,30 @@ Share Fit(store::ScriptStore& store, e_object& line, StyledText& rest, std::size
 }  // namespace
 
 CaretPlace SetLineText(store::ScriptStore& store, e_object* line, StyledText text, int caret,
-                       bool just_typed_break) {
+                       bool just_typed_break, const std::string* carried_tie) {
   caret = std::clamp(caret, 0, static_cast<int>(text.size()));
   if (TruncatedSlug(store, *line)) {
+    store::StudioTies ties;
+    ties.Take(store, line, line, carried_tie);
     store::FitSegment(store, *line, text, Segment::kA, 0);
     store::FitSegment(store, *line, text, Segment::kB, 0);
+    ties.GiveBack(store, line, line);
     return {line, std::min(caret, static_cast<int>(store::TextLength(*line)))};
   }
   if (text.empty()) {
     store::ClearLineText(*line);
     // The marked word went; its instruction stays on the row.
     line->flags &= ~lf::kStudioMark;
+    if (carried_tie != nullptr) {
+      line->studio_text = store::JoinInstructions(line->studio_text, *carried_tie);
+    }
     return {line, 0};
   }
   // The paragraph is laid out again from first; line's old text is replaced by text.
   e_object* last = line;
   e_object* prev = line->prev;
-  if (just_typed_break && caret > 1 && text.text.front() != ' ' && !IsMargin(*prev) &&
+  // Also a hyphen typed at the line start: the word it begins may belong on the line above.
+  if (just_typed_break && text.text.front() != ' ' && !IsMargin(*prev) &&
       store::CanJoinNext(store, *prev, false)) {
     StyledText joined = store.GetLineText(prev);
     caret += static_cast<int>(joined.size());
@@ -97,7 +104,7 @@ CaretPlace SetLineText(store::ScriptStore& store, e_object* line, StyledText tex
   e_object* const after = last->next;
   const std::uint32_t end_flags = last->flags & kEndFlags;
   store::StudioTies ties;
-  ties.Take(store, line, last);
+  ties.Take(store, line, last, carried_tie);
 
   const auto target = static_cast<std::size_t>(caret);
   CaretPlace place{line, 0};

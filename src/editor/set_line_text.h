@@ -4,6 +4,7 @@
 // paragraph, so that a paragraph's lines stay filled to the prompt width.
 
 #include <cstddef>
+#include <string>
 
 #include "store/script_store.h"
 
@@ -20,9 +21,10 @@ store::e_object* InsertContinuation(store::ScriptStore& store, store::e_object* 
 
 // text is the new full text of line; caret the caret column within it after the edit.
 // just_typed_break: a space or hyphen was just typed (the line may join the previous one).
-// Yields where the caret belongs in the reflowed text.
+// carried_tie: the instruction tied to a marked word of a line joined into this text, after
+// line's own. Yields where the caret belongs in the reflowed text.
 CaretPlace SetLineText(store::ScriptStore& store, store::e_object* line, store::StyledText text,
-                       int caret, bool just_typed_break);
+                       int caret, bool just_typed_break, const std::string* carried_tie = nullptr);
 
 // Slug lines shown truncated with "Remove Number On Prompt": the text between the slug
 // brackets (at most 8 characters kept) becomes the story's identifier; the text itself keeps

@@ -124,6 +124,8 @@ void ScriptStore::NewScript() {
   run_end_->next = run_tail_;
   run_tail_->prev = run_end_;
   NotifyEntriesReplaced();
+  // An empty script has nothing to save: File New answered No does not ask again.
+  if (script_changed_) MarkChanged(false);
 }
 
 void ScriptStore::SwapScript(ScriptStore& other) {

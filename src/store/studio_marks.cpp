@@ -172,13 +172,15 @@ bool HasMarkByte(const e_object& line) {
 
 }  // namespace
 
-void StudioTies::Take(const ScriptStore& store, e_object* first, e_object* last) {
+void StudioTies::Take(const ScriptStore& store, e_object* first, e_object* last,
+                      const std::string* carried) {
   for (e_object* at = first; at != store.edit_tail(); at = at->next) {
     if (Marked(*at)) {
       ties_.push_back(std::move(at->studio_text));
       at->studio_text.clear();
       at->flags &= ~line_flag::kStudioMark;
     }
+    if (at == first && carried != nullptr) ties_.push_back(*carried);
     if (at == last) break;
   }
 }

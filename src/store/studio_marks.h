@@ -37,7 +37,9 @@ std::string JoinInstructions(const std::string& first, const std::string& second
 // instructions joined, so nothing is dropped.
 class StudioTies {
  public:
-  void Take(const ScriptStore& store, e_object* first, e_object* last);
+  // carried: a tie of a line already joined into first's text, after first's own.
+  void Take(const ScriptStore& store, e_object* first, e_object* last,
+            const std::string* carried = nullptr);
   void GiveBack(const ScriptStore& store, e_object* first, e_object* last);
 
  private:

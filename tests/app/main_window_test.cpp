@@ -112,6 +112,13 @@ TEST_F(ShellTest, FileNewAsksAboutUnsavedChanges) {
     if (!c.files.empty() && c.files.back()) {
       EXPECT_TRUE(std::filesystem::exists(saved)) << "the script is saved before it is cleared";
     }
+    // The new empty script is unchanged: a second File New asks nothing.
+    if (c.cleared) {
+      EXPECT_FALSE(app->store().script_changed());
+      vh.dialogs.asked.clear();
+      EXPECT_TRUE(app->FileNew());
+      EXPECT_TRUE(AskedTexts().empty());
+    }
   }
 }
 

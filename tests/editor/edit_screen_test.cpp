@@ -66,6 +66,22 @@ TEST_F(EditScreenTest, TypedKeysReachTheStore) {
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 
+// The keyboard's input language sets the character set of new text: Cyrillic typed on a
+// Russian layout lands as code page 1251 bytes in a line marked with character set 204.
+TEST_F(EditScreenTest, InputLanguageSetsTheCharacterSetOfNewText) {
+  screen.resize(500, 300);
+  screen.show();
+  screen.InputLanguageChanged(QStringLiteral("ru_RU"));
+  EXPECT_EQ(store.typing().keyboard_language, 1049);
+  Type(QStringLiteral("\u0416\u0443\u043a"));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"\xC6\xF3\xEA"});
+  EXPECT_EQ(store::CharsetOf(*store.first_line()), 204);
+  // Back on an English layout the line keeps its set and its text.
+  screen.InputLanguageChanged(QStringLiteral("en_GB"));
+  EXPECT_EQ(store::CharsetOf(*store.first_line()), 204);
+  EXPECT_EQ(store.typing().charset, 1);
+}
+
 TEST_F(EditScreenTest, DrawsSlugLinesInTheirColours) {
   store::e_object* slug = AddLine("[1] Headlines", lf::kSlugLine | lf::kHardReturn);
   store.CreateStoryEntry(slug);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -438,6 +439,27 @@ TEST_F(EditorTest, StudioTyping) {
   EXPECT_EQ(line->next->studio_text, "");
 }
 
+// With a printer the instruction is measured against the printed column (here ten pixels a
+// character, 60 wide) and breaks at the last space that fits.
+TEST_F(EditorTest, StudioTypingBreaksAtThePrintedColumn) {
+  e_object* line = AddLine("text", lf::kHardReturn);
+  model.SetStudioPrintColumn(
+      StudioPrintColumn{[](std::string_view s) { return static_cast<int>(s.size()) * 10; }, 60});
+  Caret(line, 0);
+  model.SetStudioTyping(true);
+  Type("CAM 2 WIDE");
+  EXPECT_EQ(line->studio_text, "CAM 2");
+  ASSERT_NE(line->next, store.edit_tail());
+  EXPECT_EQ(line->next->studio_text, "WIDE");
+  EXPECT_EQ(model.current_line(), line->next);
+  EXPECT_EQ(model.caret_column(), 4);
+  // A line below with its own instruction is not overwritten: the text is kept whole.
+  Caret(line, 5);
+  Type(" ON ANNA");
+  EXPECT_EQ(line->studio_text, "CAM 2 ON ANNA");
+  EXPECT_EQ(line->next->studio_text, "WIDE");
+}
+
 TEST_F(EditorTest, ASpaceTypedJoinsTheWordToThePreviousLine) {
   std::string words;
   for (int i = 0; i < 24; ++i) words += "abcd ";
@@ -449,6 +471,15 @@ TEST_F(EditorTest, ASpaceTypedJoinsTheWordToThePreviousLine) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{words + "a ", "bcdef gh"}));
   EXPECT_EQ(model.current_line(), first);
   EXPECT_EQ(model.caret_column(), 122);
+}
+
+TEST_F(EditorTest, AHyphenTypedAtTheLineStartJoinsThePreviousLine) {
+  AddLine(Words(10) + "xxxxxxxxxx");
+  e_object* second = AddLine("ab cd", lf::kHardReturn);
+  Caret(second, 0);
+  Type("-");
+  EXPECT_EQ(Texts(), std::vector<std::string>{Words(10) + "xxxxxxxxxx-ab cd"});
+  EXPECT_EQ(model.caret_column(), 61);
 }
 
 // Random keys over a script of stories: the chain, the run order and the parallel strings
@@ -553,15 +584,65 @@ TEST_F(EditorTest, BracketedIdentifierKeepsEightCharacters) {
   EXPECT_EQ(slug->story->story_id, "12345678");
 }
 
+// The script's text without blanks (row breaks drop blanks), and the words of every studio
+// instruction, sorted (a column that has no room joins two instructions on one row).
+std::string Inked(const store::ScriptStore& s) {
+  std::string out;
+  for (const e_object* l = s.first_line(); l != s.edit_tail(); l = l->next) {
+    for (const char c : l->text_a + l->text_b) {
+      if (c != ' ') out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> InstructionWords(const store::ScriptStore& s) {
+  std::vector<std::string> words;
+  for (const e_object* l = s.first_line(); l != s.edit_tail(); l = l->next) {
+    std::size_t at = 0;
+    while ((at = l->studio_text.find_first_not_of(' ', at)) != std::string::npos) {
+      const std::size_t end = std::min(l->studio_text.find(' ', at), l->studio_text.size());
+      words.push_back(l->studio_text.substr(at, end - at));
+      at = end;
+    }
+  }
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+// after is before with at most `most` characters taken out of one place (or put in, when
+// most is negative: exactly -most).
+bool OneEdit(const std::string& before, const std::string& after, int most) {
+  const std::string& longer = most < 0 ? after : before;
+  const std::string& shorter = most < 0 ? before : after;
+  const std::size_t gone = longer.size() - shorter.size();
+  if (longer.size() < shorter.size() || (most < 0 && gone != static_cast<std::size_t>(-most)) ||
+      (most >= 0 && gone > static_cast<std::size_t>(most))) {
+    return false;
+  }
+  std::size_t p = 0;
+  while (p < shorter.size() && shorter[p] == longer[p]) ++p;
+  return longer.compare(p + gone, std::string::npos, shorter, p) == 0;
+}
+
 class RandomEditingTest : public EditorTest {
  protected:
   void RunRandomKeys(std::uint32_t seed) {
-    AddSlug("[1] One")->flags |= store::line_flag::kHardReturn;
+    store.options().studio_instructions = true;
+    e_object* one = AddSlug("[1] One");
+    one->flags |= store::line_flag::kHardReturn;
+    one->studio_text = "OPEN";
     AddParagraph(
         "The first story has a paragraph that runs over more than one line of the "
         "prompt, so that typing reflows it both ways.");
+    store.first_line()->next->studio_text = "CAM 1";
     AddSlug("[2] Two")->flags |= store::line_flag::kHardReturn;
-    AddLine("short");
+    // "short" is tied to "VT 2"; the line after it holds a row instruction.
+    e_object* tied = AddLine("short words here");
+    tied->colour_a[4] = static_cast<char>(tied->colour_a[4] | store::colour_bit::kStudioMark);
+    tied->flags |= store::line_flag::kStudioMark;
+    tied->studio_text = "VT 2";
+    AddLine("last")->studio_text = "CLOSE";
     model.SetVisibleRows(4);
     Caret(store.first_line(), 0);
     auto next = [&seed](std::uint32_t n) {
@@ -571,17 +652,37 @@ class RandomEditingTest : public EditorTest {
     const Key keys[] = {Key::kBackspace, Key::kDelete, Key::kLeft, Key::kRight,  Key::kUp,
                         Key::kDown,      Key::kHome,   Key::kEnd,  Key::kPageUp, Key::kPageDown};
     for (int step = 0; step < 3000; ++step) {
+      const std::string text_before = Inked(store);
+      const std::vector<std::string> instructions_before = InstructionWords(store);
+      const e_object* caret_line = model.current_line();
+      std::string line_before;
+      for (const char c : caret_line->text_a + caret_line->text_b) {
+        if (c != ' ') line_before += c;
+      }
+      const int caret_before = model.caret_column();
+      // How many characters other than blanks the step may take out; -1 for one typed.
+      int most = 0;
       const std::uint32_t pick = next(20);
       if (pick < 8) {
-        model.KeyPress(static_cast<std::uint8_t>(pick < 2 ? ' ' : 'a' + next(26)));
+        const char c = static_cast<char>(pick < 2 ? ' ' : 'a' + next(26));
+        model.KeyPress(static_cast<std::uint8_t>(c));
+        most = c == ' ' ? 0 : -1;
       } else if (pick == 8) {
         model.KeyPress(13);
       } else if (pick == 9 && next(8) == 0) {
         model.DeleteWholeLine();
+        most = static_cast<int>(line_before.size());
       } else {
-        model.KeyDown({keys[next(std::size(keys))], next(4) == 0, false});
+        const KeyEvent key{keys[next(std::size(keys))], next(4) == 0, false};
+        model.KeyDown(key);
+        if (key.key == Key::kBackspace || key.key == Key::kDelete) {
+          most = key.ctrl ? caret_before : 1;
+        }
       }
       ASSERT_EQ(store.CheckScriptLinks().code, 0) << "step " << step;
+      // No text goes but what the key took, and no instruction goes at all.
+      ASSERT_TRUE(OneEdit(text_before, Inked(store), most)) << "step " << step << " pick " << pick;
+      ASSERT_EQ(InstructionWords(store), instructions_before) << "step " << step;
       const e_object* line = model.current_line();
       ASSERT_TRUE(IsReal(line)) << "step " << step;
       ASSERT_LE(model.caret_column(), static_cast<int>(store::TextLength(*line))) << step;
@@ -592,6 +693,13 @@ class RandomEditingTest : public EditorTest {
         ASSERT_EQ(l->colour_b.size(), l->text_b.size()) << step;
         ASSERT_TRUE(!IsSlugLine(*l) || l->story == nullptr || l->story->line == l) << step;
         ASSERT_TRUE(l->story == nullptr || l->story->story_id.size() <= 8) << step;
+        // One mark, one flag, one instruction.
+        int marks = 0;
+        for (const char c : l->colour_a + l->colour_b) {
+          marks += (c & store::colour_bit::kStudioMark) != 0 ? 1 : 0;
+        }
+        ASSERT_LE(marks, 1) << step;
+        ASSERT_EQ(marks == 1, HasFlag(*l, store::line_flag::kStudioMark)) << step;
       }
     }
   }

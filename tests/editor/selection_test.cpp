@@ -114,6 +114,16 @@ TEST_F(SelectionTest, BlockWithAStoryEndsItAndAWholeScriptStartsAgain) {
   EXPECT_TRUE(store.script_changed());
 }
 
+TEST_F(SelectionTest, ANewScriptEndsTheBlock) {
+  Caret(one, 0);
+  Press(Key::kEnd, false, true);
+  store.NewScript();
+  EXPECT_FALSE(model.block_selected());
+  Type("x");
+  Press(Key::kBackspace);
+  EXPECT_EQ(Texts(), std::vector<std::string>{""});
+}
+
 TEST_F(SelectionTest, ShiftDeleteKeepsTheBlockUntilThereIsAClipboard) {
   Caret(one, 0);
   Press(Key::kEnd, false, true);

@@ -102,6 +102,25 @@ TEST_F(TextLossTest, BackspaceJoinMovesTheTiedInstructionUp) {
   }
 }
 
+// The joined word does not fit the upper line: its instruction goes on with it to the
+// continuation, and the upper line's own instruction stays on its row.
+TEST_F(TextLossTest, JoinedTieFollowsItsWordPastAFullUpperLine) {
+  std::string words;
+  for (int i = 0; i < 24; ++i) words += "abcd ";
+  e_object* upper = AddLine(words, 0);
+  upper->studio_text = "CAM 2";
+  e_object* lower = AddLine("join us", lf::kHardReturn);
+  Tie(lower, 3, "VT OUT");
+  Caret(lower, 0);
+  Press(Key::kBackspace);
+  ASSERT_NE(upper->next, store.edit_tail());
+  EXPECT_EQ(TextOf(upper->next), "join us");
+  EXPECT_EQ(upper->studio_text, "CAM 2");
+  EXPECT_FALSE(HasFlag(*upper, lf::kStudioMark));
+  EXPECT_EQ(upper->next->studio_text, "VT OUT");
+  ExpectTiesWhole(store);
+}
+
 TEST_F(TextLossTest, ReflowThatDeletesALineKeepsTheStudioColumn) {
   std::string words;
   for (int i = 0; i < 24; ++i) words += "abcd ";
@@ -215,6 +234,34 @@ TEST_F(TextLossTest, InsertedHardCharactersGoThroughTheEditingChecks) {
   model.TypeCharacter(static_cast<std::uint8_t>(store::kHardHyphen));
   EXPECT_LE(model.caret_column(), static_cast<int>(store::TextLength(*model.current_line())));
   EXPECT_EQ(AllText(store), std::string(24 * 5 - 1, 'x') + store::kHardHyphen);
+}
+
+// A space typed where a row is full must not be lost at the row break: the next word would
+// run into the last one.
+TEST_F(TextLossTest, ASpaceTypedAtAFullRowStaysBetweenTheWords) {
+  struct Case {
+    std::size_t length;
+    char style;  // font 1 is 20 pixels a character: a row is full by its width
+  };
+  for (const Case c : {Case{62, 0}, Case{63, 0}, Case{126, 0}, Case{32, 0x10}, Case{64, 0x10}}) {
+    SCOPED_TRACE(c.length);
+    Restart();
+    std::string text;
+    while (text.size() + 5 <= c.length) text += "abcd ";
+    text += std::string(c.length - 1 - text.size(), 'x') + ".";
+    store::LayOutText(store, store.first_line(), Plain(text, c.style), 0);
+    store.typing().style = static_cast<std::uint8_t>(c.style);
+    e_object* last = store.last_line();
+    last->flags |= lf::kHardReturn;
+    Caret(last, static_cast<int>(store::TextLength(*last)));
+    Type(" Join");
+    std::string words;
+    for (const e_object* l = store.first_line(); l != store.edit_tail(); l = l->next) {
+      words += l->text_a + ' ' + l->text_b + ' ';
+    }
+    EXPECT_EQ(words.find(".J"), std::string::npos) << words;
+    EXPECT_NE(words.find("Join"), std::string::npos) << words;
+  }
 }
 
 }  // namespace

@@ -297,8 +297,11 @@ TEST_F(CommandsTest, InputLanguageAndPresenter) {
   EXPECT_EQ(store.typing().last_ltr_language, kEnglishUk);
   InputLanguageChanged(store, 204, 1049);
   EXPECT_EQ(store.typing().last_ltr_language, 1049);
+  store.typing().style = style_bit::kBold;
   SelectPresenter(store, 12, 4);
   EXPECT_EQ(store.typing().font, 3);
+  // The next typed character is in the presenter's font and keeps its style.
+  EXPECT_EQ(store.typing().style, (3 << style_bit::kFontShift) | style_bit::kBold);
   EXPECT_EQ((store.first_line()->flags & line_flag::kPresenterMask) >> line_flag::kPresenterShift,
             12u);
   SetRightToLeft(store, true);

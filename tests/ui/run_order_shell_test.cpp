@@ -112,8 +112,6 @@ TEST_F(RunOrderShellTest, TypingIntoAStoryChangesItsTimeAndTheProgrammeTotal) {
   for (int i = 0; i < 9; ++i) {
     for (const char c : std::string("more ")) edit->model().KeyPress(static_cast<std::uint8_t>(c));
   }
-  // The editor's edit notification ends here: the shell's one entry point for story text.
-  run->StoryEdited(body);
   // Nine more words, wherever the editor broke the paragraph.
   store::r_object* first = app->run_order().first_story();
   const std::uint32_t units =

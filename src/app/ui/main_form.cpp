@@ -17,6 +17,7 @@
 #include "app/ui/splash_window.h"
 #include "app/ui/window_places.h"
 #include "app/window_layout.h"
+#include "editor/ui/colour_selection_form.h"
 #include "editor/ui/edit_screen.h"
 #include "editor/ui/slug_form.h"
 #include "platform/qt/icons.h"
@@ -113,7 +114,10 @@ TMainForm::~TMainForm() {
   if (edit_screen_) edit_screen_->disconnect(this);
   if (run_screen_ && run_screen_->timing_screen()) {
     run_screen_->timing_screen()->removeEventFilter(this);
+    run_screen_->timing_screen()->disconnect(this);
   }
+  if (run_screen_) run_screen_->disconnect(this);
+  if (colour_selection_) colour_selection_->disconnect(this);
   app_.SetView(nullptr);
   app_.Destroy();
 }
@@ -608,8 +612,17 @@ void TMainForm::SetBackgroundMessage(std::string_view text) {
 void TMainForm::OpenSlugDialog() {
   if (slug_dialog_ == nullptr) return;
   if (!slug_form_) {
-    slug_form_ = new TSlugForm(*slug_dialog_, Text(496), Text(497), QPoint(200, 200), this);
+    // Its place comes from section "Slug Dlg" and is remembered there when it closes.
+    const config::Settings& s = app_.settings();
+    slug_form_ = new TSlugForm(*slug_dialog_, Text(496), Text(497),
+                               QPoint(s.Int(Key::kSlugDlgLeft), s.Int(Key::kSlugDlgTop)), this);
     slug_form_->setObjectName(QStringLiteral("TSlugForm"));
+    connect(slug_form_, &QDialog::finished, this, [this](int result) {
+      app_.settings().SetInt(Key::kSlugDlgLeft, slug_form_->x());
+      app_.settings().SetInt(Key::kSlugDlgTop, slug_form_->y());
+      // A new story: every story's time and the windows follow, as after an edit.
+      if (result == QDialog::Accepted && edit_screen_) edit_screen_->RunCommand([] {}, true);
+    });
   }
   slug_dialog_->SetPresenterMode(app_.settings().Bool(Key::kPresenterEnabled));
   if (edit_screen_) {

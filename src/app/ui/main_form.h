@@ -30,6 +30,7 @@ class TPromptControl;
 class TAdjustmentWindow;
 class TRunScreen;
 class TSlugForm;
+class TColourSelection;
 
 class TMainForm : public QMainWindow, public app::ShellView {
   Q_OBJECT
@@ -138,6 +139,8 @@ class TMainForm : public QMainWindow, public app::ShellView {
   // The style items and buttons, the direction items and the presenter follow the typing
   // attributes at the caret.
   void ShowTypingStyle();
+  // View > Colour Selection: the window of text, background and line colours.
+  void ToggleColourSelection(bool show);
   void SelectFunction(int code);
   void CheckNewsroomItem();
   void SetPromptTracking(bool on);
@@ -201,6 +204,7 @@ class TMainForm : public QMainWindow, public app::ShellView {
   QPointer<TEditScreen> edit_screen_;
   QPointer<QWidget> preview_;
   QPointer<TSlugForm> slug_form_;
+  QPointer<TColourSelection> colour_selection_;
   QPointer<QWidget> help_form_;
   QPointer<TAdjustmentWindow> adjustment_window_;
   editor::SlugDialog* slug_dialog_ = nullptr;

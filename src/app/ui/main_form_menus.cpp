@@ -18,6 +18,8 @@
 #include "app/ui/main_form.h"
 #include "app/ui/message_list_window.h"
 #include "devices/ui/adjustment_window.h"
+#include "editor/colour_selection.h"
+#include "editor/ui/colour_selection_form.h"
 #include "editor/ui/edit_screen.h"
 #include "editor/ui/slug_form.h"
 #include "platform/qt/icons.h"
@@ -172,6 +174,7 @@ void TMainForm::BindToggles() {
     }
   });
   toggled("ViewSpeedControlItem", [this](bool on) { TogglePromptControl(on); });
+  toggled("ViewColorSelectionItem", [this](bool on) { ToggleColourSelection(on); });
   toggled("ViewMessageListItem", [this](bool on) {
     app_.settings().SetBool(Key::kMenuMessage, on);
     ToggleMessageList(on);
@@ -760,6 +763,41 @@ void TMainForm::ChooseColour(std::size_t index) {
   if (edit_screen_) edit_screen_->ApplySettings();
   if (run_screen_) run_screen_->SettingsChanged();
   ScriptChanged();
+}
+
+void TMainForm::ToggleColourSelection(bool show) {
+  if (!show) {
+    if (colour_selection_) colour_selection_->close();
+    return;
+  }
+  if (!colour_selection_) {
+    auto& s = app_.settings();
+    colour_selection_ = new TColourSelection(this);
+    colour_selection_->setAttribute(Qt::WA_DeleteOnClose);
+    colour_selection_->move(s.Int(Key::kColorSelLeft), s.Int(Key::kColorSelTop));
+    connect(colour_selection_, &TColourSelection::Closed, this, [this] {
+      app_.settings().SetInt(Key::kColorSelLeft, colour_selection_->x());
+      app_.settings().SetInt(Key::kColorSelTop, colour_selection_->y());
+      const QSignalBlocker block(Item(QStringLiteral("ViewColorSelectionItem")));
+      Item(QStringLiteral("ViewColorSelectionItem"))->setChecked(false);
+    });
+    connect(colour_selection_, &TColourSelection::ColourChosen, this,
+            [this](store::ColourMode mode, int index) {
+              store::ScriptStore& store = app_.store();
+              editor::ChooseColour(store.typing(), app_.settings(), mode, index);
+              // A selected block takes the colour at once; otherwise only what is typed next.
+              if (edit_screen_ && edit_screen_->model().block_selected()) {
+                const int edit_b = editor::EditBackgroundIndex(app_.settings());
+                edit_screen_->RunCommand(
+                    [&store, mode, edit_b] { store::SetSelectionColour(store, mode, edit_b); });
+                ScriptChanged();
+              }
+            });
+  }
+  const store::TypingState& typing = app_.store().typing();
+  colour_selection_->ShowChosen(typing.fg_sel, typing.bg_sel, typing.lbg_sel);
+  colour_selection_->show();
+  colour_selection_->raise();
 }
 
 void TMainForm::ShowTypingStyle() {

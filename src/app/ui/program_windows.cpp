@@ -43,8 +43,7 @@ ProgramWindows::ProgramWindows(app::Application& app)
   MakeEditor();
   main_form_.SetEditorFactory([this] { MakeEditor(); });
   slug_dialog_ = std::make_unique<editor::SlugDialog>(app_.store(), editor_link_.links().run_order);
-  editor_link_.windows().run_order_changed = [this] { run_screen_->Refresh(); };
-  editor_link_.windows().preview_changed = [this] { preview_->update(); };
+  editor_link_.SetWindows(this);
   main_form_.SetSlugDialog(slug_dialog_.get());
   if (TDisplayRtScreen* timing = run_screen_->timing_screen()) {
     QObject::connect(timing, &TDisplayRtScreen::StartPromptAt,
@@ -55,7 +54,21 @@ ProgramWindows::ProgramWindows(app::Application& app)
                                                      [this] { return edit_screen_.data(); });
 }
 
-ProgramWindows::~ProgramWindows() = default;
+ProgramWindows::~ProgramWindows() {
+  editor_link_.SetWindows(nullptr);
+}
+
+void ProgramWindows::StoryEdited(const store::e_object& line) {
+  run_screen_->StoryEdited(&line);
+}
+
+void ProgramWindows::StoriesChanged() {
+  run_screen_->TimingChanged();
+}
+
+void ProgramWindows::PreviewChanged() {
+  preview_->update();
+}
 
 void ProgramWindows::Start() {
   main_form_.ShowAtStart();

@@ -28,11 +28,11 @@ class TPromptWindows;
 class TRunScreen;
 class RunOrderShell;
 
-class ProgramWindows {
+class ProgramWindows : private app::EditorWindows {
  public:
   // The permanent windows, in order; the main window's creation runs first.
   explicit ProgramWindows(app::Application& app);
-  ~ProgramWindows();
+  ~ProgramWindows() override;
   ProgramWindows(const ProgramWindows&) = delete;
   ProgramWindows& operator=(const ProgramWindows&) = delete;
 
@@ -50,6 +50,11 @@ class ProgramWindows {
   app::EditorLink& editor_link() { return editor_link_; }
 
  private:
+  // app::EditorWindows
+  void StoryEdited(const store::e_object& line) override;
+  void StoriesChanged() override;
+  void PreviewChanged() override;
+
   void MakePreview();
   void MakeRunScreen();
   void MakeEditor();

@@ -8,13 +8,17 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "editor/colour_selection.h"
 #include "editor/scroll_math.h"
 #include "platform/qt/qt_host.h"
 #include "store/code_pages.h"
@@ -420,12 +424,32 @@ void TEditScreen::ApplySettings() {
   colours_ = editor::EditorColoursFrom(settings_);
   row_metrics_ = editor::ComputeRowMetrics(*metrics_, 0);
   layouter_ = std::make_unique<editor::RowLayouter>(*metrics_, colours_);
+  editor::TakeColourSelection(store_.typing(), settings_);
   studio_font_ = QFont(QString::fromStdString(settings_.Text(config::Key::kMainStudioFontName)));
   studio_font_.setPointSize(std::max(settings_.Int(config::Key::kMainStudioFontSize), 1));
   const config::FontStyle studio_style = settings_.Style(config::Key::kMainStudioFontStyle);
   studio_font_.setBold(studio_style.bold);
   studio_font_.setItalic(studio_style.italic);
   model_->SetOptions(OptionsNow());
+  // With a printer, the printed studio column: the page width less the column margin less 20.
+  print_column_width_.reset();
+  const QPrinterInfo printer_info = QPrinterInfo::defaultPrinter();
+  if (!printer_info.isNull()) {
+    QPrinter printer(printer_info);
+    const double page_points = printer.pageLayout().paintRect(QPageLayout::Point).width();
+    print_column_width_ = static_cast<int>(page_points * logicalDpiX() / 72.0) -
+                          settings_.Int(config::Key::kPrintOptionsStudioInstructionsMargin) - 20;
+  }
+  if (print_column_width_) {
+    const QFont font = studio_font_;
+    model_->SetStudioPrintColumn(editor::StudioPrintColumn{
+        [font](std::string_view text) {
+          return QFontMetrics(font).horizontalAdvance(BytesToQString(text, store::kDefaultCharset));
+        },
+        *print_column_width_});
+  } else {
+    model_->SetStudioPrintColumn(std::nullopt);
+  }
   LayOutPanels();
   Redraw();
 }
@@ -445,8 +469,8 @@ void TEditScreen::TypeCharacter(std::uint8_t byte) {
   AfterInput();
 }
 
-void TEditScreen::RunCommand(const std::function<void()>& command) {
-  model_->Command(command);
+void TEditScreen::RunCommand(const std::function<void()>& command, bool stories_changed) {
+  model_->Command(command, stories_changed);
   AfterInput();
 }
 
@@ -803,13 +827,12 @@ void TEditScreen::mousePressEvent(QMouseEvent* event) {
     // A press in the studio-instruction column types into it.
     model_->SetStudioTyping(true);
     const store::e_object& clicked = *LineAtRow(row);
-    int column = 0;
-    while (column < static_cast<int>(clicked.studio_text.size()) &&
-           2 - studio_scroll_x_ + StudioTextWidth(clicked, static_cast<std::size_t>(column + 1)) <=
-               pos.x()) {
+    std::size_t column = 0;
+    while (column < clicked.studio_text.size() &&
+           2 - studio_scroll_x_ + StudioTextWidth(clicked, column + 1) <= pos.x()) {
       ++column;
     }
-    model_->PlaceCaret(row, column);
+    model_->PlaceCaret(row, static_cast<int>(column));
   } else if (pos.x() >= text_left() && event->button() == Qt::LeftButton) {
     model_->SetStudioTyping(false);
     const int column = layouter_->ColumnAt(*LineAtRow(row), pos.x() - text_left() - 2 + scroll_x_,

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "config/settings.h"
 #include "editor/edit_hooks.h"
@@ -50,8 +51,9 @@ class TEditScreen : public QWidget {
   void SetNewsroomLinkRunning(bool running);
   // Insert > Hard Space and Hard Hyphen: typed through the editing model.
   void TypeCharacter(std::uint8_t byte);
-  // A menu command on the script at the caret, followed as an edit by key is.
-  void RunCommand(const std::function<void()>& command);
+  // A menu command on the script at the caret, followed as an edit by key is; with
+  // stories_changed every story's time is counted again.
+  void RunCommand(const std::function<void()>& command, bool stories_changed = false);
   // Edit > Select All Sluglines.
   void SelectAllSluglines();
   // The keyboard's input language (a locale name such as "ru_RU"): the character set and
@@ -140,6 +142,8 @@ class TEditScreen : public QWidget {
   bool show_hard_returns_ = false;
   bool link_running_ = false;
   QFont studio_font_;
+  // The printed studio column's width when a printer is there.
+  std::optional<int> print_column_width_;
   int studio_scroll_x_ = 0;
   int scroll_x_ = 0;
   int split_left_;

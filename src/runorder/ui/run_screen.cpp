@@ -196,7 +196,7 @@ void TRunScreen::Refresh() {
   }
 }
 
-void TRunScreen::StoryEdited(store::e_object* line) {
+void TRunScreen::StoryEdited(const store::e_object* line) {
   if (line == nullptr) return;
   model_.StoryEdited(*line);
   grid_->viewport()->update();

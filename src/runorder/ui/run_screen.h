@@ -57,7 +57,7 @@ class TRunScreen : public QWidget, public runorder::RunOrderWindows {
   // The editor changed the text of line (typing, a paste, a deletion inside a story): its
   // story's time, the accumulated times after it, the Program Timing rows and the run time
   // panels follow. This is the shell's one entry point for "this story's text changed".
-  void StoryEdited(store::e_object* line);
+  void StoryEdited(const store::e_object* line);
   // The prompt moved on to line (scrolled: forward, not a start or a jump): inserts passed
   // count down, the run time follows.
   void PromptReached(store::e_object* line, bool scrolled);
