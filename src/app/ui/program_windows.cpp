@@ -67,7 +67,8 @@ void ProgramWindows::StoriesChanged() {
 }
 
 void ProgramWindows::PreviewChanged() {
-  preview_->update();
+  // An edit shows the script where the preview stands.
+  preview_->SetIdleShown(false);
 }
 
 void ProgramWindows::Start() {

@@ -44,7 +44,11 @@ TPromptWindows::~TPromptWindows() {
 
 void TPromptWindows::PromptingChanged(bool prompting) {
   main_form_.SetPrompting(prompting);
-  if (preview_) preview_->SetBlack(false);
+  if (preview_) {
+    preview_->SetBlack(false);
+    // After a stop the preview shows the idle page the card shows.
+    if (!prompting) preview_->SetIdleShown(true);
+  }
 }
 
 void TPromptWindows::PreviewChanged() {

@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/ui/main_form.h"
+#include "prompt/ui/prompt_output.h"
 #include "runorder/ui/display_rt_screen.h"
 #include "runorder/ui/run_grid.h"
 #include "runorder/ui/run_screen.h"
@@ -18,7 +19,7 @@ namespace telvane::ui {
 using config::Key;
 
 RunOrderShell::RunOrderShell(app::Application& app, TMainForm& form, TRunScreen& run_screen,
-                             QWidget* preview)
+                             TPromptOutput* preview)
     : QObject(&form),
       app_(app),
       form_(form),
@@ -35,7 +36,7 @@ RunOrderShell::RunOrderShell(app::Application& app, TMainForm& form, TRunScreen&
   connect(&run_screen, &TRunScreen::PositionPrompt, this, [this](store::r_object* entry) {
     if (entry == nullptr || entry->line == nullptr || app_.engine().prompting()) return;
     preview_line_ = entry->line;
-    if (preview_) preview_->update();
+    if (preview_) preview_->SetIdleShown(false);
   });
   connect(&run_screen, &TRunScreen::ShowInEditor, this, &RunOrderShell::ShowStoryInEditor);
   connect(&run_screen, &TRunScreen::ButtonVisibilityChanged, this,
@@ -64,7 +65,10 @@ RunOrderShell::RunOrderShell(app::Application& app, TMainForm& form, TRunScreen&
     app_.store().top_line() = line;
     app_.store().current_line() = line;
     app_.store().caret_column = 0;
-    if (!app_.engine().prompting()) preview_line_ = line;
+    if (!app_.engine().prompting()) {
+      preview_line_ = line;
+      if (preview_) preview_->SetIdleShown(false);
+    }
     app_.RefreshScriptWindows();
   });
   connect(timing, &TDisplayRtScreen::TimerModeChanged, this, [this](bool on) {
@@ -182,7 +186,9 @@ bool RunOrderShell::eventFilter(QObject* watched, QEvent* event) {
   const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
   if (placed && watched == run_frame_.data()) {
     SaveRunOrderPlace();
-  } else if (placed && run_screen_ && watched == run_screen_->timing_screen()) {
+  } else if (placed && run_screen_ && watched == run_screen_->timing_screen() &&
+             run_screen_->timing_screen()->isVisible()) {
+    // Only where the operator has it: the places it is given before it shows are not its own.
     SaveTimingPlace();
   }
   return QObject::eventFilter(watched, event);

@@ -20,13 +20,15 @@ namespace telvane::ui {
 
 class TMainForm;
 class TRunScreen;
+class TPromptOutput;
 
 class RunOrderShell : public QObject {
   Q_OBJECT
 
  public:
   // preview: the prompt preview, redrawn when the selection positions it (may be null).
-  RunOrderShell(app::Application& app, TMainForm& form, TRunScreen& run_screen, QWidget* preview);
+  RunOrderShell(app::Application& app, TMainForm& form, TRunScreen& run_screen,
+                TPromptOutput* preview);
   ~RunOrderShell() override;
 
   // The line the preview shows from while not prompting: the selected story's slug line,
@@ -60,7 +62,7 @@ class RunOrderShell : public QObject {
   TMainForm& form_;
   PageWatch page_watch_;
   QPointer<TRunScreen> run_screen_;
-  QPointer<QWidget> preview_;
+  QPointer<TPromptOutput> preview_;
   QPointer<QWidget> run_frame_;
   store::LineRef preview_line_;
   bool run_order_active_ = false;

@@ -137,7 +137,8 @@ void TPromptOutput::SetBlack(bool black) {
 QImage TPromptOutput::DrawFrame() {
   const prompt::PreviewFrame frame = Frame();
   prompt::PreviewImage image(frame.width, frame.height);
-  if (const std::optional<prompt::IdlePageLook> idle = idle_ ? idle_() : std::nullopt) {
+  if (const std::optional<prompt::IdlePageLook> idle =
+          idle_ && idle_shown_ ? idle_() : std::nullopt) {
     std::fill(image.pixels.begin(), image.pixels.end(),
               static_cast<std::uint8_t>(idle->black ? 0 : idle->background));
     prompt::DrawIdlePreview(idle_faces_, *idle, image);

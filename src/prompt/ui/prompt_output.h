@@ -31,6 +31,12 @@ class TPromptOutput : public QWidget {
   void SetIdleSource(std::function<std::optional<prompt::IdlePageLook>()> idle) {
     idle_ = std::move(idle);
   }
+  // Whether the idle page is what the preview shows while nothing is prompted: so after a
+  // stop, until the operator positions the preview on the script (a story chosen, an edit).
+  void SetIdleShown(bool shown) {
+    idle_shown_ = shown;
+    update();
+  }
   // A blanked prompt shows black until the next draw.
   void SetBlack(bool black);
 
@@ -80,6 +86,7 @@ class TPromptOutput : public QWidget {
   const prompt::PromptRenderer& renderer_;
   std::function<prompt::PromptPosition()> top_;
   std::function<std::optional<prompt::IdlePageLook>()> idle_;
+  bool idle_shown_ = true;
   prompt::FontFaces idle_faces_;
   std::function<bool()> prompting_;
   std::function<prompt::CaretPlace()> caret_;
