@@ -46,17 +46,11 @@ std::string TwoStories() {
   return script;
 }
 
-class EditorLinkTest : public ::testing::Test {
+class EditorLinkTest : public testing::ProgramTest {
  protected:
   EditorLinkTest() {
-    testing::CopyProgramData(dir);
     dir.Write("two.tvl", TwoStories());
-    program = std::make_unique<testing::ProgramUnderTest>(vh, dir.path());
-    app = &program->app;
-    form = &program->form();
-    preview = program->preview();
-    run = program->run();
-    edit = program->edit();
+    StartProgram();
   }
   void Key(int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
@@ -73,14 +67,6 @@ class EditorLinkTest : public ::testing::Test {
     return line;
   }
 
-  telvane::testing::TempDir dir;
-  telvane::testing::VirtualHost vh;
-  std::unique_ptr<testing::ProgramUnderTest> program;
-  app::Application* app = nullptr;
-  TMainForm* form = nullptr;
-  TPromptOutput* preview = nullptr;
-  TRunScreen* run = nullptr;
-  TEditScreen* edit = nullptr;
 };
 
 TEST_F(EditorLinkTest, TypingAndDeletingASelectionReachTheRunOrderAndThePreview) {

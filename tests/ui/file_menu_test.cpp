@@ -21,27 +21,14 @@ namespace {
 
 using platform::BoxAnswer;
 
-class FileMenuTest : public ::testing::Test {
+class FileMenuTest : public testing::ProgramTest {
  protected:
   FileMenuTest() {
-    testing::CopyProgramData(dir, true);
-    program = std::make_unique<testing::ProgramUnderTest>(
-        vh, dir.path(), std::vector<std::string>{dir.File("demo.tvl")});
-    app = &program->app;
-    form = &program->form();
-    run = program->run();
-    edit = program->edit();
+    StartProgram({dir.File("demo.tvl")});
     vh.dialogs.asked.clear();
   }
   QAction* Item(const char* name) const { return form->Item(QString::fromLatin1(name)); }
 
-  telvane::testing::TempDir dir;
-  telvane::testing::VirtualHost vh;
-  std::unique_ptr<testing::ProgramUnderTest> program;
-  app::Application* app = nullptr;
-  TMainForm* form = nullptr;
-  TRunScreen* run = nullptr;
-  TEditScreen* edit = nullptr;
 };
 
 TEST_F(FileMenuTest, SaveStoryTakesTheSelectedRowWhileTheGridHasTheFocus) {

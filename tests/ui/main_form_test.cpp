@@ -23,12 +23,7 @@
 namespace telvane::ui {
 namespace {
 
-class MainFormTest : public ::testing::Test {
- protected:
-  MainFormTest() { testing::CopyProgramData(dir); }
-  telvane::testing::TempDir dir;
-  telvane::testing::VirtualHost vh;
-};
+using MainFormTest = testing::ProgramTest;
 
 TEST_F(MainFormTest, HoldsThePermanentChildrenWithTheirCaptions) {
   testing::ProgramUnderTest program(vh, dir.path());

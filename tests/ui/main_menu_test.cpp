@@ -139,20 +139,13 @@ std::string NativeScript() {
          "0,2057,Good evening.\r\n\r\n0,13;\r\n\r\n7\r\n56,13;\r\n\r\n\r\n";
 }
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public testing::ProgramTest {
  protected:
   MainMenuTest() {
-    testing::CopyProgramData(dir);
     dir.Write("story.tvl", NativeScript());
   }
   // The main window with its permanent children, through the start-up states.
-  void Start() {
-    program = std::make_unique<testing::ProgramUnderTest>(vh, dir.path());
-    app = &program->app;
-    form = &program->form();
-    run = program->run();
-    edit = program->edit();
-  }
+  void Start() { StartProgram(); }
   QAction* Item(const char* name) { return form->Item(QString::fromLatin1(name)); }
   std::map<QString, bool> EnabledItems() {
     std::map<QString, bool> enabled;
@@ -167,13 +160,6 @@ class MainMenuTest : public ::testing::Test {
     return enabled;
   }
 
-  telvane::testing::TempDir dir;
-  telvane::testing::VirtualHost vh;
-  std::unique_ptr<testing::ProgramUnderTest> program;
-  app::Application* app = nullptr;
-  TMainForm* form = nullptr;
-  TRunScreen* run = nullptr;
-  TEditScreen* edit = nullptr;
 };
 
 TEST_F(MainMenuTest, EveryItemHasItsCaptionKeysAndPlace) {

@@ -43,19 +43,10 @@ bool OnSomeScreen(const QRect& r) {
   return false;
 }
 
-class PlacementTest : public ::testing::Test {
+class PlacementTest : public testing::ProgramTest {
  protected:
-  PlacementTest() { testing::CopyProgramData(dir); }
-
   // The program's windows, made as the program makes them, then shown.
-  void Start() {
-    program = std::make_unique<testing::ProgramUnderTest>(vh, dir.path());
-    app = &program->app;
-    form = &program->form();
-    preview = program->preview();
-    run = program->run();
-    edit = program->edit();
-  }
+  void Start() { StartProgram(); }
 
   void Add(QWidget* child, const app::PanelRect& r) {
     form->AddChild(child, {r.width, r.height}, {r.x, r.y});
@@ -87,14 +78,6 @@ class PlacementTest : public ::testing::Test {
     EXPECT_GT(r.width(), 300);
   }
 
-  telvane::testing::TempDir dir;
-  telvane::testing::VirtualHost vh;
-  std::unique_ptr<testing::ProgramUnderTest> program;
-  app::Application* app = nullptr;
-  TMainForm* form = nullptr;
-  TPromptOutput* preview = nullptr;
-  TRunScreen* run = nullptr;
-  TEditScreen* edit = nullptr;
 };
 
 TEST_F(PlacementTest, FirstStartShowsTheWorkWindowsSideBySideAndAToolBarOfPictures) {

@@ -29,4 +29,13 @@ QAction* ProgramUnderTest::Item(const char* name) {
   return windows.main_form().Item(QString::fromLatin1(name));
 }
 
+void ProgramTest::StartProgram(std::vector<std::string> arguments) {
+  program = std::make_unique<ProgramUnderTest>(vh, dir.path(), std::move(arguments));
+  app = &program->app;
+  form = &program->form();
+  preview = program->preview();
+  run = program->run();
+  edit = program->edit();
+}
+
 }  // namespace telvane::ui::testing

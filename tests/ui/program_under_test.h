@@ -3,7 +3,10 @@
 // The operator's program on the virtual host: the shell and the same windows, connected the
 // same way, as the program makes them; then the start-up states run to their end.
 
+#include <gtest/gtest.h>
+
 #include <QAction>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,23 @@ class ProgramUnderTest {
 
   app::Application app;
   ProgramWindows windows;
+};
+
+// A window test of the program: a program directory with the shipped data and the demo, the
+// virtual host, and the program once StartProgram has run.
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() { CopyProgramData(dir, true); }
+  void StartProgram(std::vector<std::string> arguments = {});
+
+  telvane::testing::TempDir dir;
+  telvane::testing::VirtualHost vh;
+  std::unique_ptr<ProgramUnderTest> program;
+  app::Application* app = nullptr;
+  TMainForm* form = nullptr;
+  TPromptOutput* preview = nullptr;
+  TRunScreen* run = nullptr;
+  TEditScreen* edit = nullptr;
 };
 
 }  // namespace telvane::ui::testing

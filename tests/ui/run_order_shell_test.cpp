@@ -54,15 +54,10 @@ std::string NativeScript(const std::vector<std::pair<std::string, std::string>>&
   return s;
 }
 
-class RunOrderShellTest : public ::testing::Test {
+class RunOrderShellTest : public testing::ProgramTest {
  protected:
-  RunOrderShellTest() { testing::CopyProgramData(dir); }
   void Start() {
-    program = std::make_unique<testing::ProgramUnderTest>(vh, dir.path());
-    app = &program->app;
-    form = &program->form();
-    run = program->run();
-    edit = program->edit();
+    StartProgram();
     shell = &program->windows.run_order_shell();
   }
   void Open(const std::vector<std::pair<std::string, std::string>>& stories) {
@@ -88,13 +83,6 @@ class RunOrderShellTest : public ::testing::Test {
     QApplication::sendEvent(grid->viewport(), &event);
   }
 
-  telvane::testing::TempDir dir;
-  telvane::testing::VirtualHost vh;
-  std::unique_ptr<testing::ProgramUnderTest> program;
-  app::Application* app = nullptr;
-  TMainForm* form = nullptr;
-  TRunScreen* run = nullptr;
-  TEditScreen* edit = nullptr;
   RunOrderShell* shell = nullptr;
 };
 

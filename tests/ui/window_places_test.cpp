@@ -29,12 +29,7 @@ using platform::BoxAnswer;
 
 using Program = testing::ProgramUnderTest;
 
-class WindowPlacesTest : public ::testing::Test {
- protected:
-  WindowPlacesTest() { testing::CopyProgramData(dir); }
-  telvane::testing::TempDir dir;
-  telvane::testing::VirtualHost vh;
-};
+using WindowPlacesTest = testing::ProgramTest;
 
 TEST_F(WindowPlacesTest, PlacesRecentFilesAndOpenWindowsComeBackAtTheNextStart) {
   const QRect main(30, 40, 900, 700);
