@@ -115,6 +115,7 @@ void ScrollEngine::Set(HeldPosition& held, const PromptPosition& position) {
 std::uint32_t ScrollEngine::StateBits() const {
   std::uint32_t bits = blanked_ ? CardCommand::kBlankBit : 0;
   const bool lamp =
+      (options_.function_button == function_button::kCaptions && captions_on_) ||
       (options_.function_button == function_button::kPause && paused_) ||
       (options_.function_button == function_button::kInverse && renderer_.options().inverse_video);
   if (lamp) bits |= CardCommand::kLampBit;
@@ -542,6 +543,7 @@ void ScrollEngine::StartSteps() {
   paused_ = false;
   const bool panel_open = panel_ != nullptr && panel_->open();
   speed_ = panel_open ? std::clamp(panel_->ScrollerSpeed(), kSpeedMin, kSpeedMax) : kSpeedStop;
+  const bool speed_from_program = panel_open || remote_speed_control_;
   remembered_speed_ = speed_;
   speed_changed_ = false;
   last_hand_speed_ = -1;
@@ -557,8 +559,9 @@ void ScrollEngine::StartSteps() {
   card_.SendSetUp(false);
   CopyPage(1);
   SetOnAirStory();
-  // 6. Without the panel the card keeps the speed its own controller gives it.
-  if (panel_open) {
+  // 6. With neither the panel nor a remote controller the card keeps the speed its own
+  //    controller gives it.
+  if (speed_from_program) {
     handshake_ = 1;
   } else {
     handshake_ = 3;
@@ -676,6 +679,14 @@ void ScrollEngine::SetPaused(bool paused) {
   }
   speed_changed_ = true;
   Send(CardCommand::kNoOp);
+}
+
+void ScrollEngine::SetCaptionsOn(bool on) {
+  if (on == captions_on_) return;
+  captions_on_ = on;
+  if (prompting_ && options_.function_button == function_button::kCaptions) {
+    Send(CardCommand::kNoOp);
+  }
 }
 
 void ScrollEngine::ReleaseHeld() {

@@ -185,6 +185,12 @@ class ScrollEngine : public SpeedEngine {
   bool blanked() const { return blanked_; }
   bool start_requested() const { return start_requested_; }
   bool stop_requested() const { return stop_requested_; }
+  // A remote control client steers the speed through SetSpeed: a start then waits at stop
+  // for its first speed instead of leaving the card to its own hand controller.
+  void set_remote_speed_control(bool on) { remote_speed_control_ = on; }
+  // Caption output is enabled and on. The function button's lamp shows it when the button is
+  // set to captions.
+  void SetCaptionsOn(bool on);
 
   // SpeedEngine
   bool prompting() const override { return prompting_; }
@@ -321,6 +327,8 @@ class ScrollEngine : public SpeedEngine {
   HeldOp held_op_ = HeldOp::kNone;
   int handshake_ = 0;
   bool paused_ = false;
+  bool remote_speed_control_ = false;
+  bool captions_on_ = false;
   int speed_ = kSpeedStop;
   int remembered_speed_ = kSpeedStop;
   bool speed_changed_ = false;

@@ -446,6 +446,71 @@ TEST_F(EngineTest, TheFunctionButtonReachesItsFunction) {
   }
 }
 
+// Who gives the speed decides the start's handshake: the panel or a remote controller has the
+// card released and then sends its speed (stop until the remote gives one); with neither the
+// card keeps the speed of its own hand controller.
+TEST_F(EngineTest, AStartWaitsForTheSpeedOfWhoeverDrivesIt) {
+  struct Case {
+    const char* name;
+    bool panel_open;
+    bool remote;
+    int handshake;
+    int engine_speed;
+    bool speed_sent;
+  };
+  const Case cases[] = {
+      {"panel", true, false, 1, 45, true},
+      {"hand controller only", false, false, 3, 0, false},
+      {"panel and remote", true, true, 1, 45, true},
+      {"remote", false, true, 1, kSpeedStop, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_ = std::make_unique<PromptSimulation>(script_.store(), script_.settings(), script_.fonts());
+    sim_->panel().set_open(c.panel_open);
+    sim_->panel().set_speed(45);
+    engine().set_remote_speed_control(c.remote);
+    engine().RequestStart(StartKind::kFirstStory);
+    sim_->Tick();
+    ASSERT_TRUE(engine().prompting());
+    EXPECT_EQ(engine().start_handshake(), c.handshake);
+    EXPECT_EQ(engine().speed(), c.engine_speed);
+    sim_->Run(300);
+    EXPECT_TRUE(SentWord(Word(CardCommand::kHold, CardCommand::kRelease)));
+    EXPECT_EQ(SentWord(Word(CardCommand::kSpeed, static_cast<std::uint16_t>(c.engine_speed))),
+              c.speed_sent);
+    EXPECT_FALSE(engine().card_busy());
+  }
+  // The remote's first speed reaches the card.
+  engine().SetSpeed(50, false);
+  sim_->Run(300);
+  EXPECT_EQ(sim_->card().speed(), 50);
+}
+
+// With the function button set to captions its lamp shows caption output, and follows it at
+// once; set to anything else, captions leave the lamp alone.
+TEST_F(EngineTest, TheFunctionLampShowsCaptionsWhenTheButtonIsSetToThem) {
+  for (const int function : {function_button::kCaptions, function_button::kPause}) {
+    SCOPED_TRACE(function);
+    sim_ = std::make_unique<PromptSimulation>(script_.store(), script_.settings(), script_.fonts());
+    engine().options().function_button = function;
+    StartAt("2", 45);
+    sim_->Run(300);
+    const bool lamp = function == function_button::kCaptions;
+    sim_->ClearSent();
+    engine().SetCaptionsOn(true);
+    EXPECT_EQ(SentWord(CardCommand::kLampBit), lamp);
+    EXPECT_EQ(engine().StateBits(), lamp ? CardCommand::kLampBit : 0U);
+    engine().SetSpeed(50, false);
+    sim_->Run(100);
+    EXPECT_EQ(SentWord(Word(CardCommand::kSpeed, 50) | CardCommand::kLampBit), lamp);
+    sim_->ClearSent();
+    engine().SetCaptionsOn(false);
+    EXPECT_EQ(SentWord(Word(CardCommand::kNoOp)), lamp);
+    EXPECT_EQ(engine().StateBits(), 0U);
+  }
+}
+
 // A hand controller's story keys while nothing is prompted start at the top, and say so.
 TEST_F(EngineTest, StoryKeysWhileIdleStartAtTheTop) {
   sim_->Run(3000);  // past the hold-off of the start-up
