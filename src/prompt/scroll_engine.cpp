@@ -275,9 +275,11 @@ void ScrollEngine::HandleEvent(const CardEvent& event) {
       if (panel_ != nullptr && panel_->open()) panel_->HandSpeedReported(reported);
       if (reported < kSpeedMin || reported > kSpeedMax) break;
       // The first report after a start only tells where the controller stands while the
-      // panel has the speed; a change from it is the presenter taking over.
-      const bool panel_speed = panel_ != nullptr && panel_->open() && panel_->has_control();
-      if (last_hand_speed_ == -1 && panel_speed) {
+      // panel or a remote controller has the speed; a change from it is the presenter taking
+      // over.
+      const bool program_speed =
+          remote_speed_control_ || (panel_ != nullptr && panel_->open() && panel_->has_control());
+      if (last_hand_speed_ == -1 && program_speed) {
         last_hand_speed_ = reported;
       } else if (reported != last_hand_speed_) {
         last_hand_speed_ = reported;

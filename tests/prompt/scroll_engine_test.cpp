@@ -448,7 +448,7 @@ TEST_F(EngineTest, TheFunctionButtonReachesItsFunction) {
 
 // Who gives the speed decides the start's handshake: the panel or a remote controller has the
 // card released and then sends its speed (stop until the remote gives one); with neither the
-// card keeps the speed of its own hand controller.
+// card keeps the speed of its own hand controller, which here stands at 40.
 TEST_F(EngineTest, AStartWaitsForTheSpeedOfWhoeverDrivesIt) {
   struct Case {
     const char* name;
@@ -457,12 +457,13 @@ TEST_F(EngineTest, AStartWaitsForTheSpeedOfWhoeverDrivesIt) {
     int handshake;
     int engine_speed;
     bool speed_sent;
+    int card_speed;
   };
   const Case cases[] = {
-      {"panel", true, false, 1, 45, true},
-      {"hand controller only", false, false, 3, 0, false},
-      {"panel and remote", true, true, 1, 45, true},
-      {"remote", false, true, 1, kSpeedStop, true},
+      {"panel", true, false, 1, 45, true, 45},
+      {"hand controller only", false, false, 3, 0, false, 40},
+      {"panel and remote", true, true, 1, 45, true, 45},
+      {"remote", false, true, 1, kSpeedStop, true, kSpeedStop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -470,6 +471,8 @@ TEST_F(EngineTest, AStartWaitsForTheSpeedOfWhoeverDrivesIt) {
     sim_->panel().set_open(c.panel_open);
     sim_->panel().set_speed(45);
     engine().set_remote_speed_control(c.remote);
+    sim_->card().HandSpeed(40);
+    sim_->Run(100);
     engine().RequestStart(StartKind::kFirstStory);
     sim_->Tick();
     ASSERT_TRUE(engine().prompting());
@@ -479,6 +482,8 @@ TEST_F(EngineTest, AStartWaitsForTheSpeedOfWhoeverDrivesIt) {
     EXPECT_TRUE(SentWord(Word(CardCommand::kHold, CardCommand::kRelease)));
     EXPECT_EQ(SentWord(Word(CardCommand::kSpeed, static_cast<std::uint16_t>(c.engine_speed))),
               c.speed_sent);
+    EXPECT_EQ(sim_->card().speed(), c.card_speed);
+    EXPECT_EQ(engine().speed(), c.card_speed);
     EXPECT_FALSE(engine().card_busy());
   }
   // The remote's first speed reaches the card.
