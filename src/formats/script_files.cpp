@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "formats/native_file.h"
+#include "formats/text_files.h"
+#include "formats/text_import.h"
 #include "platform/files.h"
 
 namespace telvane::formats {
@@ -193,6 +195,8 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.read = !load_abort_;
     outcome.keep_handle = settings_.Bool(Key::kScriptMultiUser) &&
                           (format == kNativeV4 || format == kNativeV5 || IsUnicodeNative(format));
+  } else if (format == kPlainText) {
+    outcome.read = ReadPlainText(*data, target);
   } else {
     // Formats whose readers this station does not have read nothing, and say so.
     load_abort_ = true;
@@ -250,6 +254,35 @@ bool ScriptFiles::ReadScriptFile(const std::string& path) {
   const bool read = ReadOpened(path, *file, store_).read;
   store_.current_line() = store_.last_line();
   return read;
+}
+
+bool ScriptFiles::ReadPlainText(const std::string& data, store::ScriptStore& target) {
+  bool dos = false;
+  if (text_answer_) {
+    dos = *text_answer_ == TextAnswer::kDos;
+  } else if (!polling_) {
+    const BoxAnswer answer =
+        op_.Ask(op_.MessageText(580), BoxKind::kConfirmation, BoxButtons::kYesNoCancel);
+    if (answer == BoxAnswer::kCancel) {
+      load_abort_ = true;
+      return false;
+    }
+    dos = answer == BoxAnswer::kYes;
+  }
+  store::e_object* insertion = PrepareInsertion(target);
+  if (insertion == nullptr) {
+    load_abort_ = true;
+    return false;
+  }
+  TextImport engine(target, insertion, TextImportOptionsFrom(settings_));
+  PlainTextOptions options;
+  options.dos = dos;
+  options.descripting_width = settings_.Int(Key::kScriptAsciiDescriptingWidth);
+  options.slug_open = target.options().slug_open_bracket;
+  options.slug_close = target.options().slug_close_bracket;
+  ImportPlainText(data, options, engine);
+  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
+  return true;
 }
 
 bool ScriptFiles::KeepFontsAndContinue() {
@@ -332,7 +365,11 @@ bool ScriptFiles::StartSave(const SaveRequest& request) {
   setup.story_only = request.story_only;
   setup.presenter_enabled = settings_.Bool(Key::kPresenterEnabled);
   const store::e_object* first = request.first != nullptr ? request.first : store_.first_line();
-  std::string bytes = WriteNativeFile(store_, first, FontTableOf(settings_), setup);
+  std::string bytes =
+      request.format == ExportFormat::kNative
+          ? WriteNativeFile(store_, first, FontTableOf(settings_), setup)
+          : ExportText(store_, first, !request.story_only,
+                       request.format == ExportFormat::kDosText, request.save_cloaked);
 
   // A file another station holds open for writing is not replaced behind its back.
   if (own_file) handle_.Close();
@@ -380,7 +417,8 @@ void ScriptFiles::FinishSave(const SaveRequest& request, int code, int busy) {
     op_.ShowStatusMessage(op_.MessageText(876));
   }
   const bool multi_user = settings_.Bool(Key::kScriptMultiUser) && !polling_;
-  if (busy == 0 && code == kSaved) {
+  // An export leaves the script, its name and its state as they were.
+  if (busy == 0 && code == kSaved && request.format == ExportFormat::kNative) {
     switch (request.mode) {
       case SaveMode::kScript:
       case SaveMode::kSaveAs: {
@@ -418,7 +456,7 @@ void ScriptFiles::FinishSave(const SaveRequest& request, int code, int busy) {
       handle_ = std::move(*held);
     }
   }
-  if (multi_user && busy == 0 && code == kSaved &&
+  if (multi_user && busy == 0 && code == kSaved && request.format == ExportFormat::kNative &&
       (request.mode == SaveMode::kStory || request.mode == SaveMode::kOneOfStories) &&
       handle_.is_open()) {
     if (op_.Ask(op_.MessageText(814), BoxKind::kConfirmation, BoxButtons::kYesNo) ==

@@ -207,7 +207,19 @@ void TextImport::StartLine() {
 }
 
 void TextImport::EndLine(bool hard_return) {
-  if (hard_return) line_->flags |= line_flag::kHardReturn;
+  if (hard_return) {
+    line_->flags |= line_flag::kHardReturn;
+    // The blank a joining line end left behind ends no paragraph.
+    e_object& l = *line_;
+    std::string& text = l.text_b.empty() ? l.text_a : l.text_b;
+    std::string& style = l.text_b.empty() ? l.style_a : l.style_b;
+    std::string& colour = l.text_b.empty() ? l.colour_a : l.colour_b;
+    while (!text.empty() && text.back() == ' ') {
+      text.pop_back();
+      style.pop_back();
+      colour.pop_back();
+    }
+  }
   line_ended_ = true;
 }
 

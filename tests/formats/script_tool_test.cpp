@@ -49,5 +49,24 @@ TEST(ScriptTool, ReaderErrorsGoToStandardError) {
   EXPECT_EQ(RunDumpCommand({dir.File("bad.tvl")}, out, err), 2);
 }
 
+TEST(ScriptTool, ConvertReadsTextAsToldAndWritesText) {
+  testing::TempDir dir;
+  dir.Write("news.txt", "caf\x82\r\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(RunConvertCommand({"--text", "dos", dir.File("news.txt"), dir.File("news.tvl")}, out,
+                              err),
+            0)
+      << err.str();
+  ASSERT_EQ(RunConvertCommand({dir.File("news.tvl"), dir.File("back.txt")}, out, err), 0)
+      << err.str();
+  EXPECT_EQ(*platform::ReadWholeFile(dir.File("back.txt")), "caf\xe9\r\n");
+  // Without --text, text is Windows text.
+  ASSERT_EQ(RunConvertCommand({dir.File("news.txt"), dir.File("plain.txt")}, out, err), 0);
+  EXPECT_EQ(*platform::ReadWholeFile(dir.File("plain.txt")), "caf\x82\r\n");
+  EXPECT_EQ(RunConvertCommand({"--text", "mac", dir.File("news.txt"), dir.File("x.txt")}, out, err),
+            2);
+}
+
 }  // namespace
 }  // namespace telvane::formats

@@ -87,9 +87,9 @@ TEST(TextImport, TurnsCommandsAndLineEndsIntoLines) {
       {"single CR joins short lines", "one\rtwo", none, {"one two|"}},
       {"Accept CR ends the line", "one\r\ntwo", accept_cr, {"one|", "two|"}},
       {"a blank source line stays a gap", "one\r\rtwo",
-       [](TextImportOptions& o) { o.max_crets = 2; }, {"one |", "|", "two|"}},
+       [](TextImportOptions& o) { o.max_crets = 2; }, {"one|", "|", "two|"}},
       {"CRs beyond Max CRets are ignored", "one\r\r\r\rtwo",
-       [](TextImportOptions& o) { o.max_crets = 2; }, {"one |", "|", "two|"}},
+       [](TextImportOptions& o) { o.max_crets = 2; }, {"one|", "|", "two|"}},
       {"a line feed alone is a blank", "one\ntwo", none, {"one two|"}},
       {"blanks are limited", "a     b", none, {"a b|"}},
       {"instructions start a line", "intro\r//CAM 2", none, {"intro ", "//CAM 2|"}},
@@ -157,6 +157,7 @@ TEST(TextImport, LongTextWrapsWithoutHardReturnsUntilItsEnd) {
     EXPECT_EQ(lines[i].ends_with("|"), last) << lines[i];
     joined += lines[i];
   }
+  joined.back() = ' ';
   // Every word arrives once, in order, none cut in two.
   for (int i = 0; i < 200; ++i) {
     EXPECT_NE(joined.find("word" + std::to_string(i) + " "), std::string::npos) << i;
