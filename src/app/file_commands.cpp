@@ -33,7 +33,7 @@ SaveEntry EntryOf(int index) {
     case 3:
       return {0, ".TXT", formats::ExportFormat::kDosText};
     case 4:
-      return {0, ".RTF"};
+      return {0, ".RTF", formats::ExportFormat::kRtf};
     case 5:
       return {2, ".TVL"};
     case 6:
@@ -116,11 +116,6 @@ std::optional<Application::SaveTarget> Application::ChooseSaveTarget() {
   if (platform::FileExists(path) &&
       Ask(platform::BaseName(path) + " " + MessageText(517), BoxKind::kWarning,
           BoxButtons::kOkCancel) != BoxAnswer::kOk) {
-    return std::nullopt;
-  }
-  if (entry.version == 0 && entry.format == formats::ExportFormat::kNative) {
-    // The RTF export comes with its writer; until then the save is refused plainly.
-    Ask(MessageText(249), BoxKind::kWarning, BoxButtons::kOk);
     return std::nullopt;
   }
   return SaveTarget{path, entry.version, entry.format};

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "formats/native_file.h"
+#include "formats/rtf_files.h"
 #include "formats/text_files.h"
 #include "formats/text_import.h"
 #include "platform/files.h"
@@ -54,7 +55,20 @@ int WriteTarget(const std::string& path, const std::string& bytes) {
   return kSaved;
 }
 
+std::array<std::string, 8> FontNames(const config::Settings& settings) {
+  std::array<std::string, 8> names;
+  for (int i = 0; i < 8; ++i) names[static_cast<std::size_t>(i)] = settings.PromptFont(i).name;
+  return names;
+}
+
 }  // namespace
+
+std::string_view PagewranglerDialogue(std::string_view data) {
+  const std::size_t marker = data.find("[Dialogue]");
+  if (marker == std::string_view::npos) return {};
+  const std::size_t line_end = data.find('\n', marker);
+  return line_end == std::string_view::npos ? std::string_view() : data.substr(line_end + 1);
+}
 
 int SaveErrorMessage(int code) {
   switch (code) {
@@ -197,6 +211,18 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
                           (format == kNativeV4 || format == kNativeV5 || IsUnicodeNative(format));
   } else if (format == kPlainText) {
     outcome.read = ReadPlainText(*data, target);
+  } else if (format == kRtf) {
+    outcome.read = ReadRtf(*data, target);
+  } else if (format == kPagewrangler) {
+    const std::string_view dialogue = PagewranglerDialogue(*data);
+    if (dialogue.empty()) {
+      // Nothing to import is a failed import: the script in the editor stays.
+      load_abort_ = true;
+      op_.Ask("The script has no [Dialogue] part: " + path, BoxKind::kInformation,
+              BoxButtons::kOk);
+    } else {
+      outcome.read = ReadRtf(dialogue, target);
+    }
   } else {
     // Formats whose readers this station does not have read nothing, and say so.
     load_abort_ = true;
@@ -285,6 +311,18 @@ bool ScriptFiles::ReadPlainText(const std::string& data, store::ScriptStore& tar
   return true;
 }
 
+bool ScriptFiles::ReadRtf(std::string_view data, store::ScriptStore& target) {
+  store::e_object* insertion = PrepareInsertion(target);
+  if (insertion == nullptr) {
+    load_abort_ = true;
+    return false;
+  }
+  TextImport engine(target, insertion, TextImportOptionsFrom(settings_));
+  ImportRtf(data, engine);
+  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
+  return true;
+}
+
 bool ScriptFiles::KeepFontsAndContinue() {
   return op_.Ask(op_.MessageText(308), BoxKind::kWarning, BoxButtons::kOkCancel) == BoxAnswer::kOk;
 }
@@ -365,11 +403,21 @@ bool ScriptFiles::StartSave(const SaveRequest& request) {
   setup.story_only = request.story_only;
   setup.presenter_enabled = settings_.Bool(Key::kPresenterEnabled);
   const store::e_object* first = request.first != nullptr ? request.first : store_.first_line();
-  std::string bytes =
-      request.format == ExportFormat::kNative
-          ? WriteNativeFile(store_, first, FontTableOf(settings_), setup)
-          : ExportText(store_, first, !request.story_only,
-                       request.format == ExportFormat::kDosText, request.save_cloaked);
+  std::string bytes;
+  switch (request.format) {
+    case ExportFormat::kNative:
+      bytes = WriteNativeFile(store_, first, FontTableOf(settings_), setup);
+      break;
+    case ExportFormat::kText:
+    case ExportFormat::kDosText:
+      bytes = ExportText(store_, first, !request.story_only,
+                         request.format == ExportFormat::kDosText, request.save_cloaked);
+      break;
+    case ExportFormat::kRtf:
+      bytes = ExportRtf(store_, first, request.story_only ? StoryEndOf(store_, first) : nullptr,
+                        request.save_cloaked, FontNames(settings_));
+      break;
+  }
 
   // A file another station holds open for writing is not replaced behind its back.
   if (own_file) handle_.Close();

@@ -64,7 +64,11 @@ void ApplyFontTable(const FontTable& table, config::Settings& settings);
 
 enum class SaveMode { kSaveAs = 0, kScript = 1, kStory = 2, kOneOfStories = 3 };
 
-enum class ExportFormat { kNative, kText, kDosText };
+enum class ExportFormat { kNative, kText, kDosText, kRtf };
+
+// The RTF part of a Pagewrangler script: what follows the line with "[Dialogue]" (nothing
+// when there is none).
+std::string_view PagewranglerDialogue(std::string_view data);
 
 struct SaveRequest {
   std::string path;
@@ -139,6 +143,7 @@ class ScriptFiles : private NativeReadCalls {
                         store::ScriptStore& target, bool read_only);
   store::e_object* PrepareInsertion(store::ScriptStore& target);
   bool ReadPlainText(const std::string& data, store::ScriptStore& target);
+  bool ReadRtf(std::string_view data, store::ScriptStore& target);
 
   store::ScriptStore& store_;
   config::Settings& settings_;

@@ -6,6 +6,7 @@
 #include "formats/loaded_script.h"
 #include "formats/native_file.h"
 #include "formats/script_files.h"
+#include "formats/rtf_files.h"
 #include "formats/text_files.h"
 #include "platform/files.h"
 #include "store/code_pages.h"
@@ -174,8 +175,15 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
                             FontTableOf(script.settings()), setup);
   } else if (platform::EndsWithIgnoringCase(target, ".txt")) {
     bytes = ExportText(script.store(), script.store().first_line(), true, false, true);
+  } else if (platform::EndsWithIgnoringCase(target, ".rtf")) {
+    std::array<std::string, 8> fonts;
+    for (int i = 0; i < 8; ++i) {
+      fonts[static_cast<std::size_t>(i)] = script.settings().PromptFont(i).name;
+    }
+    bytes = ExportRtf(script.store(), script.store().first_line(), nullptr, true, fonts);
   } else {
-    err << "telvane-tool: cannot write " << target << ": only .tvl and .txt files can be written\n";
+    err << "telvane-tool: cannot write " << target
+        << ": only .tvl, .txt and .rtf files can be written\n";
     return 1;
   }
   const Status written = platform::WriteFileAtomically(target, bytes);

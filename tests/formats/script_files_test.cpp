@@ -122,9 +122,24 @@ TEST_F(ScriptFilesTest, RefusesProgramsAndMissingFiles) {
 }
 
 TEST_F(ScriptFilesTest, UnreadableFormatsReportFailure) {
-  dir.Write("doc.rtf", "{\\rtf1 hello}");
-  EXPECT_FALSE(files.ReadScriptFile(dir.File("doc.rtf")));
+  dir.Write("old.wri", std::string("\x31\xBE\x00\x00\x00\x00", 6));
+  EXPECT_FALSE(files.ReadScriptFile(dir.File("old.wri")));
+  EXPECT_EQ(op.status.back(), "#399 #403");
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+TEST_F(ScriptFilesTest, RtfAndPagewranglerScriptsAreRead) {
+  settings.SetBool(config::Key::kScriptAcceptCr, true);
+  dir.Write("doc.rtf", "{\\rtf1 hello\\par}");
+  ASSERT_TRUE(files.OpenScriptFile(dir.File("doc.rtf")));
   EXPECT_EQ(op.status.back(), "#399 #408");
+  EXPECT_EQ(store.first_line()->text_a, "hello");
+  dir.Write("show.spt", "[Script]\r\nx\r\n[Dialogue]\r\n{\\rtf1 spoken}");
+  ASSERT_TRUE(files.OpenScriptFile(dir.File("show.spt")));
+  EXPECT_EQ(store.first_line()->text_a, "spoken");
+  dir.Write("empty.spt", "[Script]\r\nx\r\n");
+  EXPECT_FALSE(files.OpenScriptFile(dir.File("empty.spt")));
+  EXPECT_EQ(store.first_line()->text_a, "spoken");
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 

@@ -35,7 +35,7 @@ TEST(ScriptTool, CheckAndConvertRoundTrip) {
   EXPECT_EQ(out.str(), "Diagnostic Test : Pass\n");
   ASSERT_EQ(RunConvertCommand({kDemo, dir.File("copy.tvl")}, out, err), 0) << err.str();
   EXPECT_EQ(*platform::ReadWholeFile(dir.File("copy.tvl")), *platform::ReadWholeFile(kDemo));
-  EXPECT_EQ(RunConvertCommand({kDemo, dir.File("copy.rtf")}, out, err), 1);
+  EXPECT_EQ(RunConvertCommand({kDemo, dir.File("copy.doc")}, out, err), 1);
 }
 
 TEST(ScriptTool, ReaderErrorsGoToStandardError) {
