@@ -237,7 +237,8 @@ TEST_F(ScriptFilesTest, AFailedOpenKeepsTheScriptItsNameAndItsHold) {
   damaged.replace(damaged.find("0,9;"), 4, "0,3;");  // a text of 9 with attributes for 3
   dir.Write("damaged.tvl", damaged);
   dir.Write("header.tvl", "QMR5\r\n1234\r\n");
-  dir.Write("doc.rtf", "{\\rtf1 hello}");
+  dir.Write("old.wri", std::string("\x31\xBE\x00\x00\x00\x00", 6));
+  dir.Write("empty.spt", "[Script]\r\n");
   dir.Write("tool.exe", "QMR5");
   std::filesystem::create_directories(dir.File("folder.tvl"));
   struct Case {
@@ -247,7 +248,8 @@ TEST_F(ScriptFilesTest, AFailedOpenKeepsTheScriptItsNameAndItsHold) {
   const Case cases[] = {
       {"damaged.tvl", "#24 #25"},
       {"header.tvl", "#24 #26"},
-      {"doc.rtf", "No reader for this kind of file (#408): " + dir.File("doc.rtf")},
+      {"old.wri", "No reader for this kind of file (#403): " + dir.File("old.wri")},
+      {"empty.spt", "The script has no [Dialogue] part: " + dir.File("empty.spt")},
       {"tool.exe", "#191: " + dir.File("tool.exe")},
       {"folder.tvl", "A folder is not a script file: " + dir.File("folder.tvl")},
       {"absent.tvl", "#4: " + dir.File("absent.tvl")}};
