@@ -18,7 +18,7 @@ constexpr std::uint8_t kCr = 13;
 enum class Word {
   kPlain, kBold, kItalic, kUnderline, kUnderlineOther, kUnderlineNone, kPar, kPage, kTab,
   kCharacter, kLeftToRight, kRightToLeft, kHidden, kCaps, kDip, kUnicode, kUnicodeSkip,
-  kSkipGroup, kCell, kRow,
+  kSkipGroup, kCell, kRow, kPageBefore,
 };
 
 struct Entry {
@@ -38,6 +38,7 @@ const std::unordered_map<std::string_view, Entry>& Keywords() {
       {"par", {Word::kPar}},
       {"line", {Word::kPar}},
       {"page", {Word::kPage}},
+      {"pagebb", {Word::kPageBefore}},
       {"tab", {Word::kTab}},
       {"lquote", {Word::kCharacter, 145}},
       {"rquote", {Word::kCharacter, 146}},
@@ -222,6 +223,10 @@ class RtfReader {
         break;
       case Word::kPage:
         engine_.MarkPageBreak();
+        break;
+      case Word::kPageBefore:
+        // The paragraph starts a page: the page breaks after the paragraph before it.
+        if (engine_.HasPlacedText()) engine_.MarkPageBreak();
         break;
       case Word::kTab:
       case Word::kCell:

@@ -69,6 +69,7 @@ TextImport::TextImport(store::ScriptStore& store, e_object* insertion, TextImpor
       colour_(static_cast<std::uint8_t>(store::colour_bit::kDefault)) {
   style_ = static_cast<std::uint8_t>(TextFont() << style_bit::kFontShift);
   line_ended_ = !store::IsEmptyLine(*line_);
+  first_prev_ = line_->prev;
 }
 
 std::uint8_t TextImport::TextFont() const {
@@ -353,6 +354,11 @@ void TextImport::SetRightToLeft(bool on) {
   } else {
     line_->flags &= ~line_flag::kRightToLeft;
   }
+}
+
+bool TextImport::HasPlacedText() const {
+  return !pending_.empty() || line_ended_ || !store::IsEmptyLine(*line_) ||
+         line_->prev != first_prev_;
 }
 
 void TextImport::MarkPageBreak() {

@@ -56,6 +56,8 @@ class TextImport {
 
   // For readers of formatted documents: the current line carries a page break.
   void MarkPageBreak();
+  // Whether this import has placed any text yet or holds some pending.
+  bool HasPlacedText() const;
   void SetBold(bool on);
   void SetItalic(bool on);
   void SetUnderline(bool on);
@@ -82,6 +84,7 @@ class TextImport {
 
   store::ScriptStore& store_;
   store::e_object* line_;
+  const store::e_object* first_prev_ = nullptr;  // the line before the first one filled
   TextImportOptions options_;
   store::StyledText pending_;
   std::uint8_t style_ = 0;

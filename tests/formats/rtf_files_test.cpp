@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "support/fixed_measure.h"
 #include "support/quiet_notices.h"
 
@@ -83,6 +84,24 @@ TEST(RtfImport, ReadsTextCharactersAndSkipsWhatIsNotText) {
     s.FromRtf(c.rtf);
     EXPECT_EQ(s.Lines(), c.expected);
   }
+}
+
+TEST(RtfImport, ReadsADocumentAWordProcessorWrote) {
+  const auto rtf = platform::ReadWholeFile(TELVANE_SOURCE_DIR "/tests/formats/fixtures/wordprocessor.rtf");
+  ASSERT_TRUE(rtf.ok());
+  Script s;
+  s.FromRtf(*rtf);
+  EXPECT_EQ(s.Lines(), (Lines{"Evening news, first story.|",
+                              "Plain, bold, italic and underlined words.|",
+                              "\x93Quoted\x94 \x91single\x92 \x96 en dash \x97 em dash, no\xa0"
+                              "break, caf\xe9 na\xefve.|^",
+                              "After the page break.|"}));
+  const e_object* styled = s.store().first_line()->next;
+  const std::string& st = styled->style_a;
+  EXPECT_EQ(st[styled->text_a.find("bold")], '\x01');
+  EXPECT_EQ(st[styled->text_a.find("italic")], '\x02');
+  EXPECT_EQ(st[styled->text_a.find("underlined")], '\x04');
+  EXPECT_EQ(st[0], '\x00');
 }
 
 TEST(RtfImport, StylesFollowGroupsAndSwitches) {
