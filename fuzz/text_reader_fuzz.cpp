@@ -12,7 +12,9 @@
 
 namespace {
 
-bool Bit(std::uint8_t flags, int n) { return ((flags >> n) & 1) != 0; }
+bool Bit(std::uint8_t flags, int n) {
+  return ((flags >> n) & 1) != 0;
+}
 
 }  // namespace
 

@@ -16,9 +16,27 @@ constexpr std::size_t kMaxWord = 32;
 constexpr std::uint8_t kCr = 13;
 
 enum class Word {
-  kPlain, kBold, kItalic, kUnderline, kUnderlineOther, kUnderlineNone, kPar, kPage, kTab,
-  kCharacter, kLeftToRight, kRightToLeft, kHidden, kCaps, kDip, kUnicode, kUnicodeSkip,
-  kSkipGroup, kCell, kRow, kPageBefore,
+  kPlain,
+  kBold,
+  kItalic,
+  kUnderline,
+  kUnderlineOther,
+  kUnderlineNone,
+  kPar,
+  kPage,
+  kTab,
+  kCharacter,
+  kLeftToRight,
+  kRightToLeft,
+  kHidden,
+  kCaps,
+  kDip,
+  kUnicode,
+  kUnicodeSkip,
+  kSkipGroup,
+  kCell,
+  kRow,
+  kPageBefore,
 };
 
 struct Entry {

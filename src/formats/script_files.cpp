@@ -218,8 +218,7 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     if (dialogue.empty()) {
       // Nothing to import is a failed import: the script in the editor stays.
       load_abort_ = true;
-      op_.Ask("The script has no [Dialogue] part: " + path, BoxKind::kInformation,
-              BoxButtons::kOk);
+      op_.Ask("The script has no [Dialogue] part: " + path, BoxKind::kInformation, BoxButtons::kOk);
     } else {
       outcome.read = ReadRtf(dialogue, target);
     }

@@ -5,8 +5,8 @@
 
 #include "formats/loaded_script.h"
 #include "formats/native_file.h"
-#include "formats/script_files.h"
 #include "formats/rtf_files.h"
+#include "formats/script_files.h"
 #include "formats/text_files.h"
 #include "platform/files.h"
 #include "store/code_pages.h"

@@ -122,8 +122,8 @@ void TextImport::PutChar(std::uint8_t c) {
   // 7.
   if (c == '/' && after_cr && !slug_pending_) {
     BreakLine();
-  } else if (options_.open_bracket && c == static_cast<std::uint8_t>(store_.options().slug_open_bracket) &&
-             !slug_pending_) {
+  } else if (options_.open_bracket &&
+             c == static_cast<std::uint8_t>(store_.options().slug_open_bracket) && !slug_pending_) {
     BreakLine();
     slug_pending_ = true;
   } else if (options_.smart_quote && (c == '"' || c == '\'')) {
@@ -143,9 +143,8 @@ void TextImport::Append(std::uint8_t c) {
 void TextImport::AppendBlank() {
   if (blanks_ >= std::max(options_.max_para_spaces, 1)) return;
   ++blanks_;
-  const bool sentence_end =
-      options_.dot_space && !pending_.empty() && !slug_pending_ &&
-      options_.dot_space_data.find(pending_.text.back()) != std::string::npos;
+  const bool sentence_end = options_.dot_space && !pending_.empty() && !slug_pending_ &&
+                            options_.dot_space_data.find(pending_.text.back()) != std::string::npos;
   Append(' ');
   if (sentence_end) {
     PlacePending();
@@ -300,8 +299,8 @@ void TextImport::PlaceSlug() {
   // 4.
   if (options_.force_uppercase) {
     for (char& ch : slug.text) {
-      ch = static_cast<char>(store::ToUpperByte(static_cast<std::uint8_t>(ch),
-                                                store::kDefaultCodePage));
+      ch = static_cast<char>(
+          store::ToUpperByte(static_cast<std::uint8_t>(ch), store::kDefaultCodePage));
     }
   }
   line_->flags = (line_->flags & ~line_flag::kStatusMask) | line_flag::kSlugLine;
@@ -316,8 +315,7 @@ void TextImport::PlaceSlug() {
   // 6.
   EndLine(options_.inverse_slug);
   if (options_.blank_line_after_slug &&
-      (line_->next == store_.edit_tail() ||
-       !store::HasFlag(*line_->next, line_flag::kHardBlank))) {
+      (line_->next == store_.edit_tail() || !store::HasFlag(*line_->next, line_flag::kHardBlank))) {
     StartLine();
     line_->flags |= line_flag::kHardBlank;
     EndLine(false);
@@ -332,8 +330,12 @@ void TextImport::SetBold(bool on) {
   if (!on && options_.force_bold) return;
   SetStyleBit(style_bit::kBold, on);
 }
-void TextImport::SetItalic(bool on) { SetStyleBit(style_bit::kItalic, on); }
-void TextImport::SetUnderline(bool on) { SetStyleBit(style_bit::kUnderline, on); }
+void TextImport::SetItalic(bool on) {
+  SetStyleBit(style_bit::kItalic, on);
+}
+void TextImport::SetUnderline(bool on) {
+  SetStyleBit(style_bit::kUnderline, on);
+}
 
 void TextImport::SetInverse(bool on) {
   SetStyleBit(style_bit::kInverse, on);

@@ -69,7 +69,9 @@ TEST(RtfImport, ReadsTextCharactersAndSkipsWhatIsNotText) {
        {"Hello|", "World|"}},
       {R"({\rtf1 \ldblquote Hi\rdblquote \endash caf\'e9\~x\_y\{z\}\\})",
        {"\x93Hi\x94\x96\x63\x61\x66\xe9\xa0x-y{z}\\|"}},
-      {R"({\rtf1\uc1 a\u8212\'3fb\u-3872?c})", {"a\x97" "b?c|"}},
+      {R"({\rtf1\uc1 a\u8212\'3fb\u-3872?c})",
+       {"a\x97"
+        "b?c|"}},
       {R"({\rtf1 shown{\v hidden}\v0  too})", {"shown too|"}},
       {R"({\rtf1 A\page B})", {"A|^", "B|"}},
       {R"({\rtf1 {\field{\*\fldinst HYPERLINK x}{\fldrslt link}}\par})", {"link|"}},
@@ -87,15 +89,16 @@ TEST(RtfImport, ReadsTextCharactersAndSkipsWhatIsNotText) {
 }
 
 TEST(RtfImport, ReadsADocumentAWordProcessorWrote) {
-  const auto rtf = platform::ReadWholeFile(TELVANE_SOURCE_DIR "/tests/formats/fixtures/wordprocessor.rtf");
+  const auto rtf =
+      platform::ReadWholeFile(TELVANE_SOURCE_DIR "/tests/formats/fixtures/wordprocessor.rtf");
   ASSERT_TRUE(rtf.ok());
   Script s;
   s.FromRtf(*rtf);
-  EXPECT_EQ(s.Lines(), (Lines{"Evening news, first story.|",
-                              "Plain, bold, italic and underlined words.|",
-                              "\x93Quoted\x94 \x91single\x92 \x96 en dash \x97 em dash, no\xa0"
-                              "break, caf\xe9 na\xefve.|^",
-                              "After the page break.|"}));
+  EXPECT_EQ(s.Lines(),
+            (Lines{"Evening news, first story.|", "Plain, bold, italic and underlined words.|",
+                   "\x93Quoted\x94 \x91single\x92 \x96 en dash \x97 em dash, no\xa0"
+                   "break, caf\xe9 na\xefve.|^",
+                   "After the page break.|"}));
   const e_object* styled = s.store().first_line()->next;
   const std::string& st = styled->style_a;
   EXPECT_EQ(st[styled->text_a.find("bold")], '\x01');
@@ -129,8 +132,9 @@ TEST(RtfExport, WritesEscapesRunsAndParagraphs) {
   Script s;
   s.FromText("%%B[1] Slug\r{x}%%Pbold%%Sbi%%Q%%Tplain\x93q\x94\xe9");
   const std::string rtf = s.Rtf();
-  EXPECT_TRUE(rtf.starts_with("{\\rtf1\\ansi \\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0"
-                              "\\fprq2 Arial;}"))
+  EXPECT_TRUE(
+      rtf.starts_with("{\\rtf1\\ansi \\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0"
+                      "\\fprq2 Arial;}"))
       << rtf;
   EXPECT_NE(rtf.find("}\\pard\\plain \\f0 \r\n\\par 1 Slug\r\n\\par "), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\{x\\}{\\b bold}{\\b\\i bi}plain\\ldblquote q\\rdblquote \\'e9"),
@@ -143,13 +147,15 @@ TEST(RtfExport, RoundTripKeepsTextStylesAndStories) {
   Script original;
   std::string words;
   for (int i = 0; i < 40; ++i) words += "word" + std::to_string(i) + " ";
-  original.FromText("It is %%Psunny%%Q and %%S%%Uwarm%%T%%L.\r{braces} \\ caf\xe9 \x93quoted\x94\r" +
-                    words + "end\rWon.");
+  original.FromText(
+      "It is %%Psunny%%Q and %%S%%Uwarm%%T%%L.\r{braces} \\ caf\xe9 \x93quoted\x94\r" + words +
+      "end\rWon.");
   Script back;
   back.FromRtf(original.Rtf());
   EXPECT_EQ(back.Lines(), original.Lines());
   for (const e_object *a = original.store().first_line(), *b = back.store().first_line();
-       a != original.store().edit_tail() && b != back.store().edit_tail(); a = a->next, b = b->next) {
+       a != original.store().edit_tail() && b != back.store().edit_tail();
+       a = a->next, b = b->next) {
     EXPECT_EQ(b->style_a + b->style_b, a->style_a + a->style_b) << a->text_a;
   }
 }
@@ -159,8 +165,8 @@ TEST(RtfExport, AStoryEndsBeforeTheNextSlugLine) {
   original.FromText("%%B[A1] Weather\rSunny.\r%%B[A2] Sport\rWon.");
   const e_object* first = original.store().first_line();
   Script story;
-  story.FromRtf(ExportRtf(original.store(), first, StoryEndOf(original.store(), first), true,
-                          kFonts));
+  story.FromRtf(
+      ExportRtf(original.store(), first, StoryEndOf(original.store(), first), true, kFonts));
   // A slug line opens its own paragraph: the document starts with an empty one.
   EXPECT_EQ(story.Lines(), (Lines{"|", "A1 Weather|", "Sunny.|"}));
 }

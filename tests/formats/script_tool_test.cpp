@@ -54,9 +54,8 @@ TEST(ScriptTool, ConvertReadsTextAsToldAndWritesText) {
   dir.Write("news.txt", "caf\x82\r\n");
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(RunConvertCommand({"--text", "dos", dir.File("news.txt"), dir.File("news.tvl")}, out,
-                              err),
-            0)
+  ASSERT_EQ(
+      RunConvertCommand({"--text", "dos", dir.File("news.txt"), dir.File("news.tvl")}, out, err), 0)
       << err.str();
   ASSERT_EQ(RunConvertCommand({dir.File("news.tvl"), dir.File("back.txt")}, out, err), 0)
       << err.str();

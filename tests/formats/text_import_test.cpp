@@ -34,7 +34,9 @@ class Imported {
   Imported() { store_.NewScript(); }
   store::ScriptStore& store() { return store_; }
 
-  TextImport Engine(const TextImportOptions& o) { return TextImport(store_, store_.first_line(), o); }
+  TextImport Engine(const TextImportOptions& o) {
+    return TextImport(store_, store_.first_line(), o);
+  }
 
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
@@ -50,8 +52,7 @@ class Imported {
   store::ScriptStore store_{measure_, notices_};
 };
 
-std::vector<std::string> Import(std::string_view text, const TextImportOptions& o,
-                                Imported& into) {
+std::vector<std::string> Import(std::string_view text, const TextImportOptions& o, Imported& into) {
   TextImport engine = into.Engine(o);
   for (const char c : text) engine.PutChar(static_cast<std::uint8_t>(c));
   engine.Finish();
@@ -72,46 +73,71 @@ TEST(TextImport, TurnsCommandsAndLineEndsIntoLines) {
   const auto none = [](TextImportOptions&) {};
   const auto accept_cr = [](TextImportOptions& o) { o.accept_cr = true; };
   const std::vector<Case> cases = {
-      {"story command with identifier", "%%B[A1] Weather\rSunny.", none,
+      {"story command with identifier",
+       "%%B[A1] Weather\rSunny.",
+       none,
        {"S:A1 Weather|", "Sunny.|"}},
-      {"empty brackets take the next automatic number", "%%B[] Weather\rSunny.", none,
+      {"empty brackets take the next automatic number",
+       "%%B[] Weather\rSunny.",
+       none,
        {"S:1000 Weather|", "Sunny.|"}},
-      {"a slug without brackets is left as it is", "%%B Weather report\rSunny.", none,
+      {"a slug without brackets is left as it is",
+       "%%B Weather report\rSunny.",
+       none,
        {"S:Weather report|", "Sunny.|"}},
       {"strip S removes the S of the identifier",
-       "%%B[S12]Fire\r", [](TextImportOptions& o) { o.strip_s = true; }, {"S:12 Fire|"}},
+       "%%B[S12]Fire\r",
+       [](TextImportOptions& o) { o.strip_s = true; },
+       {"S:12 Fire|"}},
       {"%% before punctuation is text", "50%%. off", none, {"50%%. off|"}},
-      {"four percent signs leave two as text", "%%%%BSlug\rText", none,
-       {"%%", "S:Slug|", "Text|"}},
+      {"four percent signs leave two as text", "%%%%BSlug\rText", none, {"%%", "S:Slug|", "Text|"}},
       {"lower case command letters count", "a%%eb", none, {"a|", "b|"}},
       {"single CR joins short lines", "one\rtwo", none, {"one two|"}},
       {"Accept CR ends the line", "one\r\ntwo", accept_cr, {"one|", "two|"}},
-      {"a blank source line stays a gap", "one\r\rtwo",
-       [](TextImportOptions& o) { o.max_crets = 2; }, {"one|", "|", "two|"}},
-      {"CRs beyond Max CRets are ignored", "one\r\r\r\rtwo",
-       [](TextImportOptions& o) { o.max_crets = 2; }, {"one|", "|", "two|"}},
+      {"a blank source line stays a gap",
+       "one\r\rtwo",
+       [](TextImportOptions& o) { o.max_crets = 2; },
+       {"one|", "|", "two|"}},
+      {"CRs beyond Max CRets are ignored",
+       "one\r\r\r\rtwo",
+       [](TextImportOptions& o) { o.max_crets = 2; },
+       {"one|", "|", "two|"}},
       {"a line feed alone is a blank", "one\ntwo", none, {"one two|"}},
       {"blanks are limited", "a     b", none, {"a b|"}},
       {"instructions start a line", "intro\r//CAM 2", none, {"intro ", "//CAM 2|"}},
-      {"smart quotes", "\"Hi\" it's", [](TextImportOptions& o) { o.smart_quote = true; },
+      {"smart quotes",
+       "\"Hi\" it's",
+       [](TextImportOptions& o) { o.smart_quote = true; },
        {"\x93Hi\x94 it\x92s|"}},
-      {"the skip character ends the text", "keep#drop\rmore",
+      {"the skip character ends the text",
+       "keep#drop\rmore",
        [](TextImportOptions& o) {
          o.has_skip_char = true;
          o.skip_char = '#';
        },
        {"keep|"}},
-      {"force uppercase", "%%b[a1] slug\rtext",
-       [](TextImportOptions& o) { o.force_uppercase = true; }, {"S:A1 SLUG|", "TEXT|"}},
-      {"dot space breaks after a sentence", "One. Two",
-       [](TextImportOptions& o) { o.dot_space = true; }, {"One. ", "Two|"}},
-      {"the open bracket starts a slug", "text [7] Fire\rmore",
-       [](TextImportOptions& o) { o.open_bracket = true; }, {"text ", "S:7 Fire|", "more|"}},
-      {"cloak and instruction modes", "a%%Jhidden%%Kb%%Fsay%%G",
-       none, {"a", "C:hidden", "b", "I:say|"}},
-      {"blank line after slug", "%%B[1] A\rB",
-       [](TextImportOptions& o) { o.blank_line_after_slug = true; }, {"S:1 A|", "#", "B|"}},
-      {"force hard line before a later slug", "a\r%%B[2] B\r",
+      {"force uppercase",
+       "%%b[a1] slug\rtext",
+       [](TextImportOptions& o) { o.force_uppercase = true; },
+       {"S:A1 SLUG|", "TEXT|"}},
+      {"dot space breaks after a sentence",
+       "One. Two",
+       [](TextImportOptions& o) { o.dot_space = true; },
+       {"One. ", "Two|"}},
+      {"the open bracket starts a slug",
+       "text [7] Fire\rmore",
+       [](TextImportOptions& o) { o.open_bracket = true; },
+       {"text ", "S:7 Fire|", "more|"}},
+      {"cloak and instruction modes",
+       "a%%Jhidden%%Kb%%Fsay%%G",
+       none,
+       {"a", "C:hidden", "b", "I:say|"}},
+      {"blank line after slug",
+       "%%B[1] A\rB",
+       [](TextImportOptions& o) { o.blank_line_after_slug = true; },
+       {"S:1 A|", "#", "B|"}},
+      {"force hard line before a later slug",
+       "a\r%%B[2] B\r",
        [](TextImportOptions& o) {
          o.force_hard_line = 2;
          o.accept_cr = true;
