@@ -282,10 +282,12 @@ bool ScriptFiles::ReadScriptFile(const std::string& path) {
 }
 
 bool ScriptFiles::ReadPlainText(const std::string& data, store::ScriptStore& target) {
+  // UTF-8 text tells its own encoding: there is nothing to ask.
+  const std::optional<std::string> utf8 = Utf8TextAsWindows(data);
   bool dos = false;
-  if (text_answer_) {
+  if (!utf8 && text_answer_) {
     dos = *text_answer_ == TextAnswer::kDos;
-  } else if (!polling_) {
+  } else if (!utf8 && !polling_) {
     const BoxAnswer answer =
         op_.Ask(op_.MessageText(580), BoxKind::kConfirmation, BoxButtons::kYesNoCancel);
     if (answer == BoxAnswer::kCancel) {
@@ -305,7 +307,7 @@ bool ScriptFiles::ReadPlainText(const std::string& data, store::ScriptStore& tar
   options.descripting_width = settings_.Int(Key::kScriptAsciiDescriptingWidth);
   options.slug_open = target.options().slug_open_bracket;
   options.slug_close = target.options().slug_close_bracket;
-  ImportPlainText(data, options, engine);
+  ImportPlainText(utf8 ? *utf8 : data, options, engine);
   settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
   return true;
 }

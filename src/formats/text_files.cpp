@@ -58,7 +58,44 @@ void Feed(std::uint8_t c, TextImport& engine) {
   }
 }
 
+// Whether data holds a multi-byte UTF-8 sequence and no malformed one.
+bool LooksLikeUtf8(std::string_view data) {
+  bool multi_byte = false;
+  for (std::size_t i = 0; i < data.size();) {
+    const auto c = static_cast<std::uint8_t>(data[i]);
+    std::size_t length = 0;
+    if (c < 0x80) {
+      length = 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+    } else {
+      return false;
+    }
+    if (i + length > data.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<std::uint8_t>(data[i + k]) & 0xC0) != 0x80) return false;
+    }
+    multi_byte = multi_byte || length > 1;
+    i += length;
+  }
+  return multi_byte;
+}
+
 }  // namespace
+
+std::optional<std::string> Utf8TextAsWindows(std::string_view data) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (data.starts_with(kBom)) {
+    data.remove_prefix(kBom.size());
+  } else if (!LooksLikeUtf8(data)) {
+    return std::nullopt;
+  }
+  return store::Utf8ToCodePage(data, store::kDefaultCodePage);
+}
 
 const ByteTable& DosInputTable() {
   static const ByteTable table = MapBetween(store::kDosCodePage, store::kDefaultCodePage);

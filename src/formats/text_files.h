@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ struct PlainTextOptions {
   char slug_open = '[';
   char slug_close = ']';
 };
+
+// UTF-8 text, told by its byte order mark or by multi-byte sequences that are all well formed,
+// as code page 1252 bytes (a character the code page lacks becomes "?"); nothing otherwise.
+std::optional<std::string> Utf8TextAsWindows(std::string_view data);
 
 // Feeds the whole text to the engine and finishes it.
 void ImportPlainText(std::string_view data, const PlainTextOptions& options, TextImport& engine);

@@ -128,6 +128,16 @@ TEST_F(ScriptFilesTest, UnreadableFormatsReportFailure) {
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 
+TEST_F(ScriptFilesTest, Utf8TextIsReadWithoutTheDosQuestion) {
+  dir.Write("news.txt",
+            "\xEF\xBB\xBF"
+            "caf\xC3\xA9\r\n");
+  const std::size_t asked = op.asked.size();
+  ASSERT_TRUE(files.OpenScriptFile(dir.File("news.txt")));
+  EXPECT_EQ(op.asked.size(), asked);
+  EXPECT_EQ(store.first_line()->text_a, "caf\xe9");
+}
+
 TEST_F(ScriptFilesTest, RtfAndPagewranglerScriptsAreRead) {
   settings.SetBool(config::Key::kScriptAcceptCr, true);
   dir.Write("doc.rtf", "{\\rtf1 hello\\par}");

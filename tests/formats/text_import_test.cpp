@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,26 @@ TEST(PlainText, DescriptingWidthDropsColumnsButKeepsTheSlugIdentifier) {
   Imported into;
   ImportPlain("001Hello\r\n[A1]Fire\r\n002\r\n", {.descripting_width = 3}, into);
   EXPECT_EQ(into.Lines(), (Lines{"Hello|", "[A1]Fire|"}));
+}
+
+TEST(PlainText, Utf8TextIsToldByItsMarkOrItsSequences) {
+  struct Case {
+    std::string data;
+    std::optional<std::string> windows;
+  };
+  const std::vector<Case> cases = {
+      {"\xEF\xBB\xBF"
+       "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D",
+       "caf\xe9 \x93q\x94"},
+      {"caf\xC3\xA9 \xD0\x96", "caf\xe9 ?"},
+      {"plain ascii", std::nullopt},
+      {"caf\xe9 in 1252", std::nullopt},
+      {"caf\xC3\xA9 then \xe9 alone", std::nullopt},
+      {"cut \xC3", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8TextAsWindows(c.data), c.windows) << c.data;
+  }
 }
 
 TEST(TextExport, WritesLinesOfTheScriptOrOneStory) {
