@@ -247,6 +247,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   struct SaveTarget {
     std::string path;
     int version;
+    formats::ExportFormat format = formats::ExportFormat::kNative;
   };
   // The save chooser with its extension, read-only and overwrite questions.
   std::optional<SaveTarget> ChooseSaveTarget();

@@ -23,15 +23,17 @@ constexpr std::string_view kSaveFilter =
 struct SaveEntry {
   int version;                 // 0: a text or RTF export
   std::string_view extension;  // expected, as the question shows it; empty: any
+  formats::ExportFormat format = formats::ExportFormat::kNative;
 };
 
 SaveEntry EntryOf(int index) {
   switch (index) {
     case 2:
+      return {0, ".TXT", formats::ExportFormat::kText};
     case 3:
-      return {0, ".TXT"};
+      return {0, ".TXT", formats::ExportFormat::kDosText};
     case 4:
-      return {0, ".RTF"};
+      return {0, ".RTF", formats::ExportFormat::kRtf};
     case 5:
       return {2, ".TVL"};
     case 6:
@@ -116,12 +118,7 @@ std::optional<Application::SaveTarget> Application::ChooseSaveTarget() {
           BoxButtons::kOkCancel) != BoxAnswer::kOk) {
     return std::nullopt;
   }
-  if (entry.version == 0) {
-    // Text and RTF exports come with their writers; until then the save is refused plainly.
-    Ask(MessageText(249), BoxKind::kWarning, BoxButtons::kOk);
-    return std::nullopt;
-  }
-  return SaveTarget{path, entry.version};
+  return SaveTarget{path, entry.version, entry.format};
 }
 
 formats::SaveRequest Application::SaveAsRequest(const SaveTarget& target,
@@ -133,6 +130,7 @@ formats::SaveRequest Application::SaveAsRequest(const SaveTarget& target,
   request.save_cloaked = settings_.Bool(Key::kMenuFileSaveCloaked);
   request.first = story;
   request.story_only = story != nullptr;
+  request.format = target.format;
   return request;
 }
 

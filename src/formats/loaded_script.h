@@ -73,7 +73,10 @@ class LoadedScript {
     store_.options() = StoreOptionsFrom(settings_);
     files_.on_fonts_changed = [this] { fonts_.SetFonts(PromptFontsFrom(settings_)); };
     store_.NewScript();
+    // No one answers the DOS text question: text is Windows text unless told otherwise.
+    files_.set_text_answer(ScriptFiles::TextAnswer::kWindows);
   }
+  void SetTextAnswer(ScriptFiles::TextAnswer answer) { files_.set_text_answer(answer); }
   bool Read(const std::string& path) { return files_.ReadScriptFile(path); }
   store::ScriptStore& store() { return store_; }
   config::Settings& settings() { return settings_; }

@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "formats/native_file.h"
+#include "formats/rtf_files.h"
+#include "formats/text_files.h"
+#include "formats/text_import.h"
 #include "platform/files.h"
 
 namespace telvane::formats {
@@ -52,7 +55,20 @@ int WriteTarget(const std::string& path, const std::string& bytes) {
   return kSaved;
 }
 
+std::array<std::string, 8> FontNames(const config::Settings& settings) {
+  std::array<std::string, 8> names;
+  for (int i = 0; i < 8; ++i) names[static_cast<std::size_t>(i)] = settings.PromptFont(i).name;
+  return names;
+}
+
 }  // namespace
+
+std::string_view PagewranglerDialogue(std::string_view data) {
+  const std::size_t marker = data.find("[Dialogue]");
+  if (marker == std::string_view::npos) return {};
+  const std::size_t line_end = data.find('\n', marker);
+  return line_end == std::string_view::npos ? std::string_view() : data.substr(line_end + 1);
+}
 
 int SaveErrorMessage(int code) {
   switch (code) {
@@ -193,6 +209,19 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.read = !load_abort_;
     outcome.keep_handle = settings_.Bool(Key::kScriptMultiUser) &&
                           (format == kNativeV4 || format == kNativeV5 || IsUnicodeNative(format));
+  } else if (format == kPlainText) {
+    outcome.read = ReadPlainText(*data, target);
+  } else if (format == kRtf) {
+    outcome.read = ReadRtf(*data, target);
+  } else if (format == kPagewrangler) {
+    const std::string_view dialogue = PagewranglerDialogue(*data);
+    if (dialogue.empty()) {
+      // Nothing to import is a failed import: the script in the editor stays.
+      load_abort_ = true;
+      op_.Ask("The script has no [Dialogue] part: " + path, BoxKind::kInformation, BoxButtons::kOk);
+    } else {
+      outcome.read = ReadRtf(dialogue, target);
+    }
   } else {
     // Formats whose readers this station does not have read nothing, and say so.
     load_abort_ = true;
@@ -250,6 +279,49 @@ bool ScriptFiles::ReadScriptFile(const std::string& path) {
   const bool read = ReadOpened(path, *file, store_).read;
   store_.current_line() = store_.last_line();
   return read;
+}
+
+bool ScriptFiles::ReadPlainText(const std::string& data, store::ScriptStore& target) {
+  // UTF-8 text tells its own encoding: there is nothing to ask.
+  const std::optional<std::string> utf8 = Utf8TextAsWindows(data);
+  bool dos = false;
+  if (!utf8 && text_answer_) {
+    dos = *text_answer_ == TextAnswer::kDos;
+  } else if (!utf8 && !polling_) {
+    const BoxAnswer answer =
+        op_.Ask(op_.MessageText(580), BoxKind::kConfirmation, BoxButtons::kYesNoCancel);
+    if (answer == BoxAnswer::kCancel) {
+      load_abort_ = true;
+      return false;
+    }
+    dos = answer == BoxAnswer::kYes;
+  }
+  store::e_object* insertion = PrepareInsertion(target);
+  if (insertion == nullptr) {
+    load_abort_ = true;
+    return false;
+  }
+  TextImport engine(target, insertion, TextImportOptionsFrom(settings_));
+  PlainTextOptions options;
+  options.dos = dos;
+  options.descripting_width = settings_.Int(Key::kScriptAsciiDescriptingWidth);
+  options.slug_open = target.options().slug_open_bracket;
+  options.slug_close = target.options().slug_close_bracket;
+  ImportPlainText(utf8 ? *utf8 : data, options, engine);
+  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
+  return true;
+}
+
+bool ScriptFiles::ReadRtf(std::string_view data, store::ScriptStore& target) {
+  store::e_object* insertion = PrepareInsertion(target);
+  if (insertion == nullptr) {
+    load_abort_ = true;
+    return false;
+  }
+  TextImport engine(target, insertion, TextImportOptionsFrom(settings_));
+  ImportRtf(data, engine);
+  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
+  return true;
 }
 
 bool ScriptFiles::KeepFontsAndContinue() {
@@ -332,7 +404,21 @@ bool ScriptFiles::StartSave(const SaveRequest& request) {
   setup.story_only = request.story_only;
   setup.presenter_enabled = settings_.Bool(Key::kPresenterEnabled);
   const store::e_object* first = request.first != nullptr ? request.first : store_.first_line();
-  std::string bytes = WriteNativeFile(store_, first, FontTableOf(settings_), setup);
+  std::string bytes;
+  switch (request.format) {
+    case ExportFormat::kNative:
+      bytes = WriteNativeFile(store_, first, FontTableOf(settings_), setup);
+      break;
+    case ExportFormat::kText:
+    case ExportFormat::kDosText:
+      bytes = ExportText(store_, first, !request.story_only,
+                         request.format == ExportFormat::kDosText, request.save_cloaked);
+      break;
+    case ExportFormat::kRtf:
+      bytes = ExportRtf(store_, first, request.story_only ? StoryEndOf(store_, first) : nullptr,
+                        request.save_cloaked, FontNames(settings_));
+      break;
+  }
 
   // A file another station holds open for writing is not replaced behind its back.
   if (own_file) handle_.Close();
@@ -380,7 +466,8 @@ void ScriptFiles::FinishSave(const SaveRequest& request, int code, int busy) {
     op_.ShowStatusMessage(op_.MessageText(876));
   }
   const bool multi_user = settings_.Bool(Key::kScriptMultiUser) && !polling_;
-  if (busy == 0 && code == kSaved) {
+  // An export leaves the script, its name and its state as they were.
+  if (busy == 0 && code == kSaved && request.format == ExportFormat::kNative) {
     switch (request.mode) {
       case SaveMode::kScript:
       case SaveMode::kSaveAs: {
@@ -418,7 +505,7 @@ void ScriptFiles::FinishSave(const SaveRequest& request, int code, int busy) {
       handle_ = std::move(*held);
     }
   }
-  if (multi_user && busy == 0 && code == kSaved &&
+  if (multi_user && busy == 0 && code == kSaved && request.format == ExportFormat::kNative &&
       (request.mode == SaveMode::kStory || request.mode == SaveMode::kOneOfStories) &&
       handle_.is_open()) {
     if (op_.Ask(op_.MessageText(814), BoxKind::kConfirmation, BoxButtons::kYesNo) ==

@@ -64,6 +64,12 @@ void ApplyFontTable(const FontTable& table, config::Settings& settings);
 
 enum class SaveMode { kSaveAs = 0, kScript = 1, kStory = 2, kOneOfStories = 3 };
 
+enum class ExportFormat { kNative, kText, kDosText, kRtf };
+
+// The RTF part of a Pagewrangler script: what follows the line with "[Dialogue]" (nothing
+// when there is none).
+std::string_view PagewranglerDialogue(std::string_view data);
+
 struct SaveRequest {
   std::string path;
   SaveMode mode = SaveMode::kScript;
@@ -71,6 +77,7 @@ struct SaveRequest {
   bool save_cloaked = true;
   const store::e_object* first = nullptr;  // null: the whole script
   bool story_only = false;
+  ExportFormat format = ExportFormat::kNative;
 };
 
 class ScriptFiles : private NativeReadCalls {
@@ -104,6 +111,9 @@ class ScriptFiles : private NativeReadCalls {
   bool save_in_progress() const { return save_in_progress_; }
   int save_error_code() const { return last_save_code_; }
   bool holds_file() const { return handle_.is_open(); }
+  // How a plain text file is read without asking: the answer to the DOS text question.
+  enum class TextAnswer { kWindows, kDos };
+  void set_text_answer(std::optional<TextAnswer> answer) { text_answer_ = answer; }
   // Remote directory polling changes how files are opened and held.
   void set_polling(bool on) { polling_ = on; }
   // A host download or an AP NewsCenter read owns the script: 1, 2 or 3 (0 none).
@@ -132,6 +142,8 @@ class ScriptFiles : private NativeReadCalls {
   void ReportNativeRead(int version, bool unicode, const std::string& data,
                         store::ScriptStore& target, bool read_only);
   store::e_object* PrepareInsertion(store::ScriptStore& target);
+  bool ReadPlainText(const std::string& data, store::ScriptStore& target);
+  bool ReadRtf(std::string_view data, store::ScriptStore& target);
 
   store::ScriptStore& store_;
   config::Settings& settings_;
@@ -143,6 +155,7 @@ class ScriptFiles : private NativeReadCalls {
   bool load_abort_ = false;
   bool load_corrected_ = false;
   bool polling_ = false;
+  std::optional<TextAnswer> text_answer_;
   bool save_in_progress_ = false;
   int last_save_code_ = 0;
   std::atomic<int> busy_owner_{0};

@@ -1,10 +1,13 @@
 #include "formats/script_tool.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "formats/loaded_script.h"
 #include "formats/native_file.h"
+#include "formats/rtf_files.h"
 #include "formats/script_files.h"
+#include "formats/text_files.h"
 #include "platform/files.h"
 #include "store/code_pages.h"
 
@@ -136,22 +139,53 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
 }
 
 int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 2) {
-    err << "usage: telvane-tool convert IN OUT\n";
+  std::vector<std::string> files;
+  std::optional<ScriptFiles::TextAnswer> text;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--text" && i + 1 < args.size()) {
+      const std::string& kind = args[++i];
+      if (kind == "dos") {
+        text = ScriptFiles::TextAnswer::kDos;
+      } else if (kind == "windows") {
+        text = ScriptFiles::TextAnswer::kWindows;
+      } else {
+        files.clear();
+        break;
+      }
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 2) {
+    err << "usage: telvane-tool convert [--text dos|windows] IN OUT\n";
     return 2;
   }
   LoadedScript script(err);
-  if (!script.Read(args[0])) return 1;
-  const std::string& target = args[1];
-  const std::string ext = target.size() >= 4 ? target.substr(target.size() - 4) : std::string();
-  if (ext != ".tvl" && ext != ".TVL") {
-    err << "telvane-tool: cannot write " << target << ": only .tvl files can be written\n";
+  if (text) script.SetTextAnswer(*text);
+  if (!script.Read(files[0])) {
+    err << "telvane-tool: nothing was read from " << files[0] << '\n';
     return 1;
   }
-  NativeWriteSetup setup;
-  setup.presenter_enabled = script.settings().Bool(config::Key::kPresenterEnabled);
-  const std::string bytes = WriteNativeFile(script.store(), script.store().first_line(),
-                                            FontTableOf(script.settings()), setup);
+  const std::string& target = files[1];
+  std::string bytes;
+  if (platform::EndsWithIgnoringCase(target, ".tvl")) {
+    NativeWriteSetup setup;
+    setup.presenter_enabled = script.settings().Bool(config::Key::kPresenterEnabled);
+    bytes = WriteNativeFile(script.store(), script.store().first_line(),
+                            FontTableOf(script.settings()), setup);
+  } else if (platform::EndsWithIgnoringCase(target, ".txt")) {
+    bytes = ExportText(script.store(), script.store().first_line(), true, false, true);
+  } else if (platform::EndsWithIgnoringCase(target, ".rtf")) {
+    std::array<std::string, 8> fonts;
+    for (int i = 0; i < 8; ++i) {
+      fonts[static_cast<std::size_t>(i)] = script.settings().PromptFont(i).name;
+    }
+    bytes = ExportRtf(script.store(), script.store().first_line(), nullptr, true, fonts);
+  } else {
+    err << "telvane-tool: cannot write " << target
+        << ": only .tvl, .txt and .rtf files can be written\n";
+    return 1;
+  }
   const Status written = platform::WriteFileAtomically(target, bytes);
   if (!written) {
     err << "telvane-tool: " << written.error().message << '\n';

@@ -122,9 +122,34 @@ TEST_F(ScriptFilesTest, RefusesProgramsAndMissingFiles) {
 }
 
 TEST_F(ScriptFilesTest, UnreadableFormatsReportFailure) {
-  dir.Write("doc.rtf", "{\\rtf1 hello}");
-  EXPECT_FALSE(files.ReadScriptFile(dir.File("doc.rtf")));
+  dir.Write("old.wri", std::string("\x31\xBE\x00\x00\x00\x00", 6));
+  EXPECT_FALSE(files.ReadScriptFile(dir.File("old.wri")));
+  EXPECT_EQ(op.status.back(), "#399 #403");
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+TEST_F(ScriptFilesTest, Utf8TextIsReadWithoutTheDosQuestion) {
+  dir.Write("news.txt",
+            "\xEF\xBB\xBF"
+            "caf\xC3\xA9\r\n");
+  const std::size_t asked = op.asked.size();
+  ASSERT_TRUE(files.OpenScriptFile(dir.File("news.txt")));
+  EXPECT_EQ(op.asked.size(), asked);
+  EXPECT_EQ(store.first_line()->text_a, "caf\xe9");
+}
+
+TEST_F(ScriptFilesTest, RtfAndPagewranglerScriptsAreRead) {
+  settings.SetBool(config::Key::kScriptAcceptCr, true);
+  dir.Write("doc.rtf", "{\\rtf1 hello\\par}");
+  ASSERT_TRUE(files.OpenScriptFile(dir.File("doc.rtf")));
   EXPECT_EQ(op.status.back(), "#399 #408");
+  EXPECT_EQ(store.first_line()->text_a, "hello");
+  dir.Write("show.spt", "[Script]\r\nx\r\n[Dialogue]\r\n{\\rtf1 spoken}");
+  ASSERT_TRUE(files.OpenScriptFile(dir.File("show.spt")));
+  EXPECT_EQ(store.first_line()->text_a, "spoken");
+  dir.Write("empty.spt", "[Script]\r\nx\r\n");
+  EXPECT_FALSE(files.OpenScriptFile(dir.File("empty.spt")));
+  EXPECT_EQ(store.first_line()->text_a, "spoken");
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 
@@ -222,7 +247,8 @@ TEST_F(ScriptFilesTest, AFailedOpenKeepsTheScriptItsNameAndItsHold) {
   damaged.replace(damaged.find("0,9;"), 4, "0,3;");  // a text of 9 with attributes for 3
   dir.Write("damaged.tvl", damaged);
   dir.Write("header.tvl", "QMR5\r\n1234\r\n");
-  dir.Write("doc.rtf", "{\\rtf1 hello}");
+  dir.Write("old.wri", std::string("\x31\xBE\x00\x00\x00\x00", 6));
+  dir.Write("empty.spt", "[Script]\r\n");
   dir.Write("tool.exe", "QMR5");
   std::filesystem::create_directories(dir.File("folder.tvl"));
   struct Case {
@@ -232,7 +258,8 @@ TEST_F(ScriptFilesTest, AFailedOpenKeepsTheScriptItsNameAndItsHold) {
   const Case cases[] = {
       {"damaged.tvl", "#24 #25"},
       {"header.tvl", "#24 #26"},
-      {"doc.rtf", "No reader for this kind of file (#408): " + dir.File("doc.rtf")},
+      {"old.wri", "No reader for this kind of file (#403): " + dir.File("old.wri")},
+      {"empty.spt", "The script has no [Dialogue] part: " + dir.File("empty.spt")},
       {"tool.exe", "#191: " + dir.File("tool.exe")},
       {"folder.tvl", "A folder is not a script file: " + dir.File("folder.tvl")},
       {"absent.tvl", "#4: " + dir.File("absent.tvl")}};

@@ -35,7 +35,7 @@ TEST(ScriptTool, CheckAndConvertRoundTrip) {
   EXPECT_EQ(out.str(), "Diagnostic Test : Pass\n");
   ASSERT_EQ(RunConvertCommand({kDemo, dir.File("copy.tvl")}, out, err), 0) << err.str();
   EXPECT_EQ(*platform::ReadWholeFile(dir.File("copy.tvl")), *platform::ReadWholeFile(kDemo));
-  EXPECT_EQ(RunConvertCommand({kDemo, dir.File("copy.rtf")}, out, err), 1);
+  EXPECT_EQ(RunConvertCommand({kDemo, dir.File("copy.doc")}, out, err), 1);
 }
 
 TEST(ScriptTool, ReaderErrorsGoToStandardError) {
@@ -47,6 +47,24 @@ TEST(ScriptTool, ReaderErrorsGoToStandardError) {
   EXPECT_EQ(out.str(), "");
   EXPECT_NE(err.str().find("header"), std::string::npos);
   EXPECT_EQ(RunDumpCommand({dir.File("bad.tvl")}, out, err), 2);
+}
+
+TEST(ScriptTool, ConvertReadsTextAsToldAndWritesText) {
+  testing::TempDir dir;
+  dir.Write("news.txt", "caf\x82\r\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(
+      RunConvertCommand({"--text", "dos", dir.File("news.txt"), dir.File("news.tvl")}, out, err), 0)
+      << err.str();
+  ASSERT_EQ(RunConvertCommand({dir.File("news.tvl"), dir.File("back.txt")}, out, err), 0)
+      << err.str();
+  EXPECT_EQ(*platform::ReadWholeFile(dir.File("back.txt")), "caf\xe9\r\n");
+  // Without --text, text is Windows text.
+  ASSERT_EQ(RunConvertCommand({dir.File("news.txt"), dir.File("plain.txt")}, out, err), 0);
+  EXPECT_EQ(*platform::ReadWholeFile(dir.File("plain.txt")), "caf\x82\r\n");
+  EXPECT_EQ(RunConvertCommand({"--text", "mac", dir.File("news.txt"), dir.File("x.txt")}, out, err),
+            2);
 }
 
 }  // namespace

@@ -1,0 +1,444 @@
+#include "formats/rtf_files.h"
+
+#include <cctype>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "store/code_pages.h"
+
+namespace telvane::formats {
+
+namespace {
+
+constexpr std::size_t kMaxDepth = 200;
+constexpr std::size_t kMaxWord = 32;
+constexpr std::uint8_t kCr = 13;
+
+enum class Word {
+  kPlain,
+  kBold,
+  kItalic,
+  kUnderline,
+  kUnderlineOther,
+  kUnderlineNone,
+  kPar,
+  kPage,
+  kTab,
+  kCharacter,
+  kLeftToRight,
+  kRightToLeft,
+  kHidden,
+  kCaps,
+  kDip,
+  kUnicode,
+  kUnicodeSkip,
+  kSkipGroup,
+  kCell,
+  kRow,
+  kPageBefore,
+};
+
+struct Entry {
+  Word word;
+  std::uint8_t character = 0;
+};
+
+const std::unordered_map<std::string_view, Entry>& Keywords() {
+  static const std::unordered_map<std::string_view, Entry> table = {
+      {"plain", {Word::kPlain}},
+      {"b", {Word::kBold}},
+      {"i", {Word::kItalic}},
+      {"ul", {Word::kUnderline}},
+      {"uld", {Word::kUnderlineOther}},
+      {"uldb", {Word::kUnderlineOther}},
+      {"ulnone", {Word::kUnderlineNone}},
+      {"par", {Word::kPar}},
+      {"line", {Word::kPar}},
+      {"page", {Word::kPage}},
+      {"pagebb", {Word::kPageBefore}},
+      {"tab", {Word::kTab}},
+      {"lquote", {Word::kCharacter, 145}},
+      {"rquote", {Word::kCharacter, 146}},
+      {"ldblquote", {Word::kCharacter, 147}},
+      {"rdblquote", {Word::kCharacter, 148}},
+      {"bullet", {Word::kCharacter, 149}},
+      {"endash", {Word::kCharacter, 150}},
+      {"emdash", {Word::kCharacter, 151}},
+      {"ltrpar", {Word::kLeftToRight}},
+      {"ql", {Word::kLeftToRight}},
+      {"rtlpar", {Word::kRightToLeft}},
+      {"qr", {Word::kRightToLeft}},
+      {"v", {Word::kHidden}},
+      {"caps", {Word::kCaps}},
+      {"dip", {Word::kDip}},
+      {"u", {Word::kUnicode}},
+      {"uc", {Word::kUnicodeSkip}},
+      {"cell", {Word::kCell}},
+      {"row", {Word::kRow}},
+      // Destinations whose text is not part of the script.
+      {"fonttbl", {Word::kSkipGroup}},
+      {"colortbl", {Word::kSkipGroup}},
+      {"stylesheet", {Word::kSkipGroup}},
+      {"info", {Word::kSkipGroup}},
+      {"pict", {Word::kSkipGroup}},
+      {"result", {Word::kSkipGroup}},
+      {"fldinst", {Word::kSkipGroup}},
+      {"object", {Word::kSkipGroup}},
+      {"header", {Word::kSkipGroup}},
+      {"headerl", {Word::kSkipGroup}},
+      {"headerr", {Word::kSkipGroup}},
+      {"headerf", {Word::kSkipGroup}},
+      {"footer", {Word::kSkipGroup}},
+      {"footerl", {Word::kSkipGroup}},
+      {"footerr", {Word::kSkipGroup}},
+      {"footerf", {Word::kSkipGroup}},
+      {"footnote", {Word::kSkipGroup}},
+      {"revtbl", {Word::kSkipGroup}},
+      {"listtable", {Word::kSkipGroup}},
+      {"listoverridetable", {Word::kSkipGroup}},
+      {"pntext", {Word::kSkipGroup}},
+  };
+  return table;
+}
+
+struct State {
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool hidden = false;
+  bool caps = false;
+  bool dip = false;
+  bool skip = false;
+  int unicode_skip = 1;
+};
+
+class RtfReader {
+ public:
+  RtfReader(std::string_view data, TextImport& engine) : data_(data), engine_(engine) {}
+
+  void Run() {
+    while (pos_ < data_.size()) {
+      const char c = data_[pos_++];
+      if (c == '{') {
+        OpenGroup();
+      } else if (c == '}') {
+        CloseGroup();
+      } else if (c == '\\') {
+        Control();
+      } else if (c != '\r' && c != '\n') {
+        Text(static_cast<std::uint8_t>(c));
+      }
+    }
+    engine_.Finish();
+  }
+
+ private:
+  void OpenGroup() {
+    if (overflow_ > 0 || stack_.size() >= kMaxDepth) {
+      ++overflow_;
+      return;
+    }
+    stack_.push_back(state_);
+    group_start_ = true;
+  }
+
+  void CloseGroup() {
+    group_start_ = false;
+    if (overflow_ > 0) {
+      --overflow_;
+      return;
+    }
+    if (stack_.empty()) return;
+    state_ = stack_.back();
+    stack_.pop_back();
+  }
+
+  void Text(std::uint8_t c) {
+    group_start_ = false;
+    if (overflow_ > 0 || state_.skip) return;
+    if (pending_skip_ > 0) {
+      --pending_skip_;
+      return;
+    }
+    if (state_.hidden) return;
+    if (state_.caps) c = store::ToUpperByte(c, store::kDefaultCodePage);
+    engine_.SetBold(state_.bold);
+    engine_.SetItalic(state_.italic);
+    engine_.SetUnderline(state_.underline);
+    engine_.PutChar(c);
+  }
+
+  // A character the document gives by a control: never counted against \uc's replacement.
+  void Character(std::uint8_t c) {
+    const int skip = pending_skip_;
+    pending_skip_ = 0;
+    Text(c);
+    pending_skip_ = skip;
+  }
+
+  void Control() {
+    if (pos_ >= data_.size()) return;
+    const char c = data_[pos_];
+    if (!std::isalpha(static_cast<unsigned char>(c))) {
+      ++pos_;
+      Symbol(c);
+      return;
+    }
+    std::string_view word;
+    const std::size_t start = pos_;
+    while (pos_ < data_.size() && pos_ - start < kMaxWord &&
+           std::isalpha(static_cast<unsigned char>(data_[pos_]))) {
+      ++pos_;
+    }
+    word = data_.substr(start, pos_ - start);
+    bool has_param = false;
+    long param = 0;
+    bool negative = false;
+    if (pos_ < data_.size() && data_[pos_] == '-') {
+      negative = true;
+      ++pos_;
+    }
+    int digits = 0;
+    while (pos_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[pos_]))) {
+      if (digits < 10) param = param * 10 + (data_[pos_] - '0');
+      ++digits;
+      ++pos_;
+      has_param = true;
+    }
+    if (negative) param = -param;
+    if (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
+    group_start_ = false;
+    if (overflow_ > 0 || state_.skip) return;
+    const auto found = Keywords().find(word);
+    if (found == Keywords().end()) return;
+    const bool on = !has_param || param != 0;
+    switch (found->second.word) {
+      case Word::kPlain:
+        state_.bold = state_.italic = state_.underline = false;
+        break;
+      case Word::kBold:
+        state_.bold = on;
+        break;
+      case Word::kItalic:
+        state_.italic = on;
+        break;
+      case Word::kUnderline:
+        if (state_.dip && on) {
+          engine_.Command('I');
+        } else {
+          state_.underline = on;
+        }
+        break;
+      case Word::kUnderlineOther:
+        if (!state_.dip) state_.underline = on;
+        break;
+      case Word::kUnderlineNone:
+        state_.underline = false;
+        break;
+      case Word::kPar:
+        if (!state_.hidden) engine_.PutChar(kCr);
+        break;
+      case Word::kPage:
+        engine_.MarkPageBreak();
+        break;
+      case Word::kPageBefore:
+        // The paragraph starts a page: the page breaks after the paragraph before it.
+        if (engine_.HasPlacedText()) engine_.MarkPageBreak();
+        break;
+      case Word::kTab:
+      case Word::kCell:
+        Character(' ');
+        break;
+      case Word::kRow:
+        if (!state_.hidden) engine_.PutChar(kCr);
+        break;
+      case Word::kCharacter:
+        Character(found->second.character);
+        break;
+      case Word::kLeftToRight:
+        engine_.SetRightToLeft(false);
+        break;
+      case Word::kRightToLeft:
+        engine_.SetRightToLeft(true);
+        break;
+      case Word::kHidden:
+        state_.hidden = on;
+        break;
+      case Word::kCaps:
+        state_.caps = on;
+        break;
+      case Word::kDip:
+        state_.dip = true;
+        break;
+      case Word::kUnicode: {
+        // Negative values stand for the upper half of the 16-bit range.
+        const auto u = static_cast<char32_t>(param < 0 ? param + 65536 : param);
+        const auto byte = store::UnicodeToByte(u, store::kDefaultCodePage);
+        Character(byte.value_or(static_cast<std::uint8_t>('?')));
+        pending_skip_ = state_.unicode_skip;
+        break;
+      }
+      case Word::kUnicodeSkip:
+        state_.unicode_skip = static_cast<int>(std::clamp(param, 0L, 8L));
+        break;
+      case Word::kSkipGroup:
+        // The document's own group is never skipped whole.
+        if (!stack_.empty()) state_.skip = true;
+        break;
+    }
+  }
+
+  void Symbol(char c) {
+    switch (c) {
+      case '\'': {
+        if (pos_ + 2 > data_.size()) return;
+        const auto hex = [](char h) -> int {
+          if (h >= '0' && h <= '9') return h - '0';
+          if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+          if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+          return -1;
+        };
+        const int hi = hex(data_[pos_]);
+        const int lo = hex(data_[pos_ + 1]);
+        if (hi < 0 || lo < 0) return;
+        pos_ += 2;
+        group_start_ = false;
+        Text(static_cast<std::uint8_t>(hi * 16 + lo));
+        return;
+      }
+      case '*':
+        if (overflow_ == 0) state_.skip = true;
+        return;
+      case '_':
+        Character('-');
+        return;
+      case '~':
+        Character(160);
+        return;
+      case '-':
+      case ':':
+      case '\\':
+      case '{':
+      case '|':
+      case '}':
+        Character(static_cast<std::uint8_t>(c));
+        return;
+      case '\r':
+      case '\n':
+        // A backslash before a line end is a paragraph end.
+        if (overflow_ == 0 && !state_.skip && !state_.hidden) engine_.PutChar(kCr);
+        return;
+      default:
+        return;
+    }
+  }
+
+  std::string_view data_;
+  TextImport& engine_;
+  std::size_t pos_ = 0;
+  std::vector<State> stack_;
+  State state_;
+  std::size_t overflow_ = 0;
+  int pending_skip_ = 0;
+  bool group_start_ = false;
+};
+
+const char* StyleWords(int bits) {
+  static constexpr const char* kWords[8] = {"",      "\\b ",     "\\i ",     "\\b\\i ",
+                                            "\\ul ", "\\b\\ul ", "\\i\\ul ", "\\b\\i\\ul "};
+  return kWords[bits & 7];
+}
+
+void WriteCharacter(std::string& out, std::uint8_t c) {
+  static constexpr const char* kTypographic[7] = {"lquote", "rquote", "ldblquote", "rdblquote",
+                                                  "bullet", "endash", "emdash"};
+  if (c == '\\' || c == '{' || c == '}') {
+    out += '\\';
+    out += static_cast<char>(c);
+  } else if (c >= 145 && c <= 151) {
+    out += '\\';
+    out += kTypographic[c - 145];
+    out += ' ';
+  } else if (c >= 128) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\'";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  } else {
+    out += static_cast<char>(c);
+  }
+}
+
+}  // namespace
+
+void ImportRtf(std::string_view data, TextImport& engine) {
+  RtfReader(data, engine).Run();
+}
+
+const store::e_object* StoryEndOf(const store::ScriptStore& store, const store::e_object* first) {
+  for (const store::e_object* l = first->next; l != store.edit_tail(); l = l->next) {
+    if (store::IsSlugLine(*l)) return l;
+  }
+  return nullptr;
+}
+
+std::string ExportRtf(const store::ScriptStore& store, const store::e_object* first,
+                      const store::e_object* end, bool with_cloaked,
+                      const std::array<std::string, 8>& font_names) {
+  namespace sb = store::style_bit;
+  // 1. The prompt fonts' families and pitches are not known here: every font is written as
+  // a variable-pitch font of no stated family.
+  std::string out = "{\\rtf1\\ansi \\deff0\\deflang1033{\\fonttbl";
+  for (int n = 0; n < 8; ++n) {
+    out += "{\\f" + std::to_string(n) + "\\fnil\\fcharset0\\fprq2 " +
+           font_names[static_cast<std::size_t>(n)] + ";}";
+  }
+  out += "}\\pard\\plain ";
+  // 2.
+  std::uint8_t previous = 0;
+  if (first != store.edit_tail() && !first->style_a.empty()) {
+    previous = static_cast<std::uint8_t>(first->style_a[0]) & sb::kFontMask;
+  }
+  out += "\\f" + std::to_string(previous >> sb::kFontShift) + " ";
+  // 3.
+  for (const store::e_object* line = first; line != store.edit_tail() && line != end;
+       line = line->next) {
+    if (store::HasFlag(*line, store::line_flag::kCloaked) && !with_cloaked) continue;
+    if (store::IsEmptyLine(*line)) {
+      out += "\r\n\\par ";
+      continue;
+    }
+    const bool slug = store::IsSlugLine(*line);
+    if (slug) out += "\r\n\\par ";
+    const std::string text = line->text_a + line->text_b;
+    const std::string style = line->style_a + line->style_b;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto st = static_cast<std::uint8_t>(i < style.size() ? style[i] : 0);
+      if (st != previous) {
+        const bool was_styled = (previous & sb::kStyleMask) != 0;
+        const bool styled = (st & sb::kStyleMask) != 0;
+        if (was_styled && styled) {
+          out += "}{";
+        } else if (styled) {
+          out += "{";
+        } else if (was_styled) {
+          out += "}";
+        }
+        if (styled) out += StyleWords(st & 7);
+        if ((st & sb::kFontMask) != (previous & sb::kFontMask)) {
+          out += "\\f" + std::to_string((st & sb::kFontMask) >> sb::kFontShift) + " ";
+        }
+        previous = st;
+      }
+      WriteCharacter(out, static_cast<std::uint8_t>(text[i]));
+    }
+    out += slug || store::HasFlag(*line, store::line_flag::kHardReturn) ? "\r\n\\par " : " ";
+  }
+  // 4.
+  if ((previous & sb::kStyleMask) != 0) out += "}";
+  out += "}";
+  return out;
+}
+
+}  // namespace telvane::formats

@@ -1,0 +1,104 @@
+#pragma once
+
+// The import engine: a stream of 8-bit characters with embedded "%%" commands becomes script
+// lines, slug lines and their stories. Every text reader and newsroom link feeds it.
+
+#include <cstdint>
+#include <string>
+
+#include "config/settings.h"
+#include "store/parallel_text.h"
+#include "store/script_store.h"
+
+namespace telvane::formats {
+
+struct TextImportOptions {
+  bool smart_quote = false;
+  bool open_bracket = false;
+  bool accept_cr = false;
+  int max_crets = 1;
+  int max_para_spaces = 1;
+  bool dot_space = false;
+  std::string dot_space_data = ".";
+  bool force_uppercase = false;
+  // With "Extract Number From Filename": the identifier taken from the file's name.
+  std::string file_identifier;
+  int force_hard_line = 0;
+  bool strip_s = false;
+  bool inverse_slug = true;
+  bool blank_line_after_slug = false;
+  bool force_bold = false;
+  int force_text_font = 0;
+  int force_slug_font = 0;
+  int force_inverse_font = 0;
+  bool has_skip_char = false;
+  char skip_char = 0;
+  bool presenters_enabled = false;
+  bool all_sluglines_cloaked = false;
+  int selected_font = 0;
+  // The next number of the automatic story numbering; the engine advances it.
+  int auto_story_number = 1000;
+};
+
+// The options as the configuration sets them.
+TextImportOptions TextImportOptionsFrom(const config::Settings& settings);
+
+class TextImport {
+ public:
+  // Lines are filled from insertion on (an empty line of target) and added after it.
+  TextImport(store::ScriptStore& store, store::e_object* insertion, TextImportOptions options);
+
+  void PutChar(std::uint8_t c);
+  // Runs the command of a letter as "%%" and the letter would.
+  void Command(char letter);
+  // Places what is pending (a pending slug as a slug line) and ends the import.
+  void Finish();
+
+  // For readers of formatted documents: the current line carries a page break.
+  void MarkPageBreak();
+  // Whether this import has placed any text yet or holds some pending.
+  bool HasPlacedText() const;
+  void SetBold(bool on);
+  void SetItalic(bool on);
+  void SetUnderline(bool on);
+  void SetRightToLeft(bool on);
+
+  int auto_story_number() const { return options_.auto_story_number; }
+  int stories() const { return stories_; }
+  store::e_object* insertion_line() const { return line_; }
+
+ private:
+  void Append(std::uint8_t c);
+  void AppendBlank();
+  void PlacePending();
+  // Places the pending text; the next text starts a new line.
+  void BreakLine();
+  void EndLine(bool hard_return);
+  void StartLine();
+  void PlaceSlug();
+  void CheckWidth();
+  void CarriageReturn();
+  void SetInverse(bool on);
+  void SetStyleBit(std::uint8_t bit, bool on);
+  std::uint8_t TextFont() const;
+
+  store::ScriptStore& store_;
+  store::e_object* line_;
+  const store::e_object* first_prev_ = nullptr;  // the line before the first one filled
+  TextImportOptions options_;
+  store::StyledText pending_;
+  std::uint8_t style_ = 0;
+  std::uint8_t colour_;
+  bool line_ended_ = false;
+  bool slug_pending_ = false;
+  bool cloak_ = false;
+  bool instruction_ = false;
+  bool right_to_left_ = false;
+  bool skipping_ = false;
+  int carriage_returns_ = 0;
+  int blanks_ = 0;
+  std::uint8_t history_[3] = {0, 0, 0};
+  int stories_ = 0;
+};
+
+}  // namespace telvane::formats
