@@ -262,11 +262,13 @@ void TextImport::PlaceSlug() {
   // 2.
   Trim(slug);
   const store::StoreOptions& so = store_.options();
+  // The identifier keeps its brackets: the run order, Find and the grid read a story's
+  // identifier from between them, and without them the story would have none.
   const auto prefix = [&](std::string id, StyledText rest) {
     Trim(rest);
     const char style = slug.empty() ? static_cast<char>(style_) : slug.style[0];
     const char colour = slug.empty() ? static_cast<char>(colour_) : slug.colour[0];
-    id += ' ';
+    id = so.slug_open_bracket + id + so.slug_close_bracket + ' ';
     StyledText built{id, std::string(id.size(), style), std::string(id.size(), colour)};
     built.append(rest);
     return built;

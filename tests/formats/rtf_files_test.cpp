@@ -168,7 +168,7 @@ TEST(RtfExport, AStoryEndsBeforeTheNextSlugLine) {
   story.FromRtf(
       ExportRtf(original.store(), first, StoryEndOf(original.store(), first), true, kFonts));
   // A slug line opens its own paragraph: the document starts with an empty one.
-  EXPECT_EQ(story.Lines(), (Lines{"|", "A1 Weather|", "Sunny.|"}));
+  EXPECT_EQ(story.Lines(), (Lines{"|", "[A1] Weather|", "Sunny.|"}));
 }
 
 }  // namespace

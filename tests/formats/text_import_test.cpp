@@ -70,6 +70,15 @@ struct Case {
   Lines expected;
 };
 
+TEST(TextImport, AnImportedStoryKeepsItsIdentifier) {
+  Imported into;
+  Import("%%B[a1] Weather\rSunny.\r%%B[] Rain\r", {}, into);
+  const store::r_object* first = into.store().run_head()->next;
+  ASSERT_NE(first->line, nullptr);
+  EXPECT_EQ(first->story_id, "a1");
+  EXPECT_FALSE(first->next->story_id.empty());
+}
+
 TEST(TextImport, TurnsCommandsAndLineEndsIntoLines) {
   const auto none = [](TextImportOptions&) {};
   const auto accept_cr = [](TextImportOptions& o) { o.accept_cr = true; };
@@ -77,11 +86,11 @@ TEST(TextImport, TurnsCommandsAndLineEndsIntoLines) {
       {"story command with identifier",
        "%%B[A1] Weather\rSunny.",
        none,
-       {"S:A1 Weather|", "Sunny.|"}},
+       {"S:[A1] Weather|", "Sunny.|"}},
       {"empty brackets take the next automatic number",
        "%%B[] Weather\rSunny.",
        none,
-       {"S:1000 Weather|", "Sunny.|"}},
+       {"S:[1000] Weather|", "Sunny.|"}},
       {"a slug without brackets is left as it is",
        "%%B Weather report\rSunny.",
        none,
@@ -89,7 +98,7 @@ TEST(TextImport, TurnsCommandsAndLineEndsIntoLines) {
       {"strip S removes the S of the identifier",
        "%%B[S12]Fire\r",
        [](TextImportOptions& o) { o.strip_s = true; },
-       {"S:12 Fire|"}},
+       {"S:[12] Fire|"}},
       {"%% before punctuation is text", "50%%. off", none, {"50%%. off|"}},
       {"four percent signs leave two as text", "%%%%BSlug\rText", none, {"%%", "S:Slug|", "Text|"}},
       {"lower case command letters count", "a%%eb", none, {"a|", "b|"}},
@@ -120,7 +129,7 @@ TEST(TextImport, TurnsCommandsAndLineEndsIntoLines) {
       {"force uppercase",
        "%%b[a1] slug\rtext",
        [](TextImportOptions& o) { o.force_uppercase = true; },
-       {"S:A1 SLUG|", "TEXT|"}},
+       {"S:[A1] SLUG|", "TEXT|"}},
       {"dot space breaks after a sentence",
        "One. Two",
        [](TextImportOptions& o) { o.dot_space = true; },
@@ -128,7 +137,7 @@ TEST(TextImport, TurnsCommandsAndLineEndsIntoLines) {
       {"the open bracket starts a slug",
        "text [7] Fire\rmore",
        [](TextImportOptions& o) { o.open_bracket = true; },
-       {"text ", "S:7 Fire|", "more|"}},
+       {"text ", "S:[7] Fire|", "more|"}},
       {"cloak and instruction modes",
        "a%%Jhidden%%Kb%%Fsay%%G",
        none,
@@ -136,14 +145,14 @@ TEST(TextImport, TurnsCommandsAndLineEndsIntoLines) {
       {"blank line after slug",
        "%%B[1] A\rB",
        [](TextImportOptions& o) { o.blank_line_after_slug = true; },
-       {"S:1 A|", "#", "B|"}},
+       {"S:[1] A|", "#", "B|"}},
       {"force hard line before a later slug",
        "a\r%%B[2] B\r",
        [](TextImportOptions& o) {
          o.force_hard_line = 2;
          o.accept_cr = true;
        },
-       {"a|", "#", "#", "S:2 B|"}},
+       {"a|", "#", "#", "S:[2] B|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
