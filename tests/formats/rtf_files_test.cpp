@@ -136,7 +136,7 @@ TEST(RtfExport, WritesEscapesRunsAndParagraphs) {
       rtf.starts_with("{\\rtf1\\ansi \\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0"
                       "\\fprq2 Arial;}"))
       << rtf;
-  EXPECT_NE(rtf.find("}\\pard\\plain \\f0 \r\n\\par 1 Slug\r\n\\par "), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("}\\pard\\plain \\f0 \r\n\\par [1] Slug\r\n\\par "), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("\\{x\\}{\\b bold}{\\b\\i bi}plain\\ldblquote q\\rdblquote \\'e9"),
             std::string::npos)
       << rtf;

@@ -286,11 +286,11 @@ TEST(TextExport, WritesLinesOfTheScriptOrOneStory) {
   Import("intro\r%%B[1] One\r\x93Quoted\x94 caf\xe9\r%%Jhidden\r%%K%%B[2] Two\rlast", o, into);
   const e_object* first = into.store().first_line();
   EXPECT_EQ(ExportText(into.store(), first, true, false, true),
-            "intro\r\n1 One\r\n\"Quoted\" caf\xe9\r\nhidden\r\n2 Two\r\nlast\r\n");
+            "intro\r\n[1] One\r\n\"Quoted\" caf\xe9\r\nhidden\r\n[2] Two\r\nlast\r\n");
   // Quotes are straightened before the DOS mapping: afterwards 147 and 148 would be letters.
   const e_object* story_line = first->next->next;
   EXPECT_EQ(ExportText(into.store(), story_line, false, true, false),
-            "1 One\r\n\"Quoted\" caf\x82\r\n");
+            "[1] One\r\n\"Quoted\" caf\x82\r\n");
 }
 
 }  // namespace
