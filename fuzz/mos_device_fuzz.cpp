@@ -1,8 +1,8 @@
 // Any bytes from a newsroom system, in either encoding and cut at a point the input chooses:
 // never a crash, every reply whole, and the script's links hold.
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 

@@ -70,8 +70,8 @@ void MosDevice::Disconnect(int slot) {
 }
 
 int MosDevice::connection_count() const {
-  return static_cast<int>(std::count_if(slots_.begin(), slots_.end(),
-                                        [](const Slot& s) { return s.used; }));
+  return static_cast<int>(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.used; }));
 }
 
 MosOutput MosDevice::Receive(int slot_number, std::span<const std::uint8_t> bytes,
@@ -183,8 +183,8 @@ MosRunningOrder* MosDevice::FindRunningOrder(const std::string& ro_id) {
   return it == running_orders_.end() ? nullptr : &*it;
 }
 
-std::vector<std::string> MosDevice::CreateRunningOrder(const MosElement& body,
-                                                       const Header& header, bool replace,
+std::vector<std::string> MosDevice::CreateRunningOrder(const MosElement& body, const Header& header,
+                                                       bool replace,
                                                        const platform::LocalTime& now) {
   (void)replace;  // roReplace and roCreate both start the running order afresh
   const std::string ro_id = body.Value("roID");
@@ -244,10 +244,10 @@ store::r_object* MosDevice::CreateEntry(const std::string& ro_id, const std::str
                                         const std::string& slug, const std::string& number) {
   store::ScriptStore& store = run_.store();
   store::e_object* first = store.first_line();
-  store::e_object* line = store.IsOnlyLine(first) && store::IsEmptyLine(*first) &&
-                                  !store::IsSlugLine(*first)
-                              ? first
-                              : store.InsertLine(store.last_line(), true);
+  store::e_object* line =
+      store.IsOnlyLine(first) && store::IsEmptyLine(*first) && !store::IsSlugLine(*first)
+          ? first
+          : store.InsertLine(store.last_line(), true);
   if (line == nullptr) return nullptr;
   const std::string id = number.empty() ? std::to_string(++story_counter_) : number;
   // The slug line carries the story number the way every story's slug does.

@@ -71,8 +71,7 @@ class MosDevice {
   int connection_count() const;
 
   // Bytes that arrived on slot; every whole message among them is handled and answered.
-  MosOutput Receive(int slot, std::span<const std::uint8_t> bytes,
-                    const platform::LocalTime& now);
+  MosOutput Receive(int slot, std::span<const std::uint8_t> bytes, const platform::LocalTime& now);
 
   // The running orders, earliest roEdStart first.
   const std::vector<MosRunningOrder>& running_orders() const { return running_orders_; }

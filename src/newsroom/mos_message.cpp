@@ -122,7 +122,9 @@ void AppendDecoded(std::string& out, std::string_view text) {
   }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -160,11 +162,12 @@ std::optional<std::string> MosFramer::Next() {
   }
   const std::size_t end = found + tag_bytes;
   const std::span<const std::uint8_t> message(buffer_.data(), end);
-  std::string text = unicode_ ? DecodeUtf16Be(message)
-                              : store::CodePageToUtf8(
-                                    std::string_view(reinterpret_cast<const char*>(message.data()),
-                                                     message.size()),
-                                    1252);
+  std::string text =
+      unicode_
+          ? DecodeUtf16Be(message)
+          : store::CodePageToUtf8(
+                std::string_view(reinterpret_cast<const char*>(message.data()), message.size()),
+                1252);
   // Line breaks between messages are not part of the next one.
   std::size_t rest = end;
   while (rest + width <= buffer_.size()) {
@@ -273,12 +276,23 @@ std::string EscapeXml(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -81,7 +81,10 @@ TEST_F(MosDeviceTest, MessagesAreAnsweredHoweverTheBytesAreSplit) {
       const int slot = *device.Connect();
       std::vector<std::string> replies;
       for (std::size_t at = 0; at < bytes.size();) {
-        std::size_t n = split == 0 ? bytes.size() : split == 1 ? 1 : split == 2 ? 3 : 1 + random() % 17;
+        std::size_t n = split == 0   ? bytes.size()
+                        : split == 1 ? 1
+                        : split == 2 ? 3
+                                     : 1 + random() % 17;
         n = std::min(n, bytes.size() - at);
         for (const auto& r : device.Receive(slot, std::span(bytes).subspan(at, n), kNow).replies) {
           ASSERT_EQ(r.size() % (unicode ? 2 : 1), 0u);
