@@ -156,6 +156,11 @@ TEST_F(MosDeviceTest, RoCreateBuildsTheRunOrderAndAcknowledgesEachStory) {
        true);
   EXPECT_EQ(Keys(), (std::vector<std::string>{"RO1/S3", "RO1/S2"}));
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
+  Send(device, slot,
+       Message("<roReplace><roID>RO1</roID><story><storyID>S2</storyID></story></roReplace>"),
+       true);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"RO1/S2"}));
+  EXPECT_EQ(device.running_orders().size(), 1u);
 }
 
 TEST_F(MosDeviceTest, RunningOrdersWithoutStartFollowThoseWithOne) {
