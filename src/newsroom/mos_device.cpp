@@ -23,17 +23,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string Line(std::string_view tag, std::string_view value) {
-  std::string out = "<";
-  out += tag;
-  out += '>';
-  out += EscapeXml(value);
-  out += "</";
-  out += tag;
-  out += '>';
-  return out;
-}
-
 // The elements that identify a message rather than say what it is.
 bool IsHeaderElement(std::string_view name) {
   return name == "mosID" || name == "ncsID" || name == "messageID";
@@ -104,9 +93,9 @@ MosOutput MosDevice::Receive(int slot_number, std::span<const std::uint8_t> byte
 
 std::vector<std::string> MosDevice::Wrap(const Header& header,
                                          std::vector<std::string> body) const {
-  std::vector<std::string> lines = {"<mos>", Line("mosID", header.mos_id),
-                                    Line("ncsID", header.ncs_id)};
-  if (!header.message_id.empty()) lines.push_back(Line("messageID", header.message_id));
+  std::vector<std::string> lines = {"<mos>", MosLine("mosID", header.mos_id),
+                                    MosLine("ncsID", header.ncs_id)};
+  if (!header.message_id.empty()) lines.push_back(MosLine("messageID", header.message_id));
   lines.insert(lines.end(), std::make_move_iterator(body.begin()),
                std::make_move_iterator(body.end()));
   lines.push_back("</mos>");
@@ -115,14 +104,14 @@ std::vector<std::string> MosDevice::Wrap(const Header& header,
 
 std::vector<std::string> MosDevice::PlainAck(const std::string& ro_id,
                                              const std::string& status) const {
-  return {"<roAck>", Line("roID", ro_id), Line("roStatus", status), "</roAck>"};
+  return {"<roAck>", MosLine("roID", ro_id), MosLine("roStatus", status), "</roAck>"};
 }
 
 std::vector<std::string> MosDevice::RunningOrderAck(const MosRunningOrder& ro) const {
-  std::vector<std::string> body = {"<roAck>", Line("roID", ro.ro_id), Line("roStatus", "OK")};
+  std::vector<std::string> body = {"<roAck>", MosLine("roID", ro.ro_id), MosLine("roStatus", "OK")};
   for (const std::string& story : ro.stories) {
-    body.push_back(Line("storyID", story));
-    body.push_back(Line("status", "NEW"));
+    body.push_back(MosLine("storyID", story));
+    body.push_back(MosLine("status", "NEW"));
   }
   body.push_back("</roAck>");
   return body;
@@ -146,29 +135,36 @@ std::vector<std::string> MosDevice::Handle(const MosElement& mos, const platform
   }
   const std::string type = body ? body->name : std::string();
   if (type == "heartbeat") {
-    return Wrap(header, {"<heartbeat>", Line("time", MosTimeText(now)), "</heartbeat>"});
+    return Wrap(header, {"<heartbeat>", MosLine("time", MosTimeText(now)), "</heartbeat>"});
   }
   if (type == "reqMachInfo") return Wrap(header, MachineInfo(now));
   if (type == "roCreate" || type == "roReplace") {
     return Wrap(header, CreateRunningOrder(*body, header, type == "roReplace", now));
   }
   if (type == "roDelete") return Wrap(header, DeleteRunningOrder(*body));
+  if (type == "roStoryAppend") return Wrap(header, AppendStories(*body));
+  if (type == "roStoryInsert") return Wrap(header, InsertStories(*body));
+  if (type == "roStoryDelete") return Wrap(header, DeleteStories(*body));
+  if (type == "roStoryMove") return Wrap(header, MoveStory(*body));
+  if (type == "roStorySwap") return Wrap(header, SwapStories(*body));
+  if (type == "roReq") return Wrap(header, ListRunningOrder(*body));
+  if (type == "roReqAll") return Wrap(header, ListAllRunningOrders());
   out.notices.push_back({kUnsupportedNotice, ": " + header.ncs_id});
   return Wrap(header, PlainAck(body ? body->Value("roID") : std::string(), "Unsupported Command"));
 }
 
 std::vector<std::string> MosDevice::MachineInfo(const platform::LocalTime& now) const {
   return {"<listMachInfo>",
-          Line("manufacturer", "QMR-Orvalstone Ltd"),
-          Line("model", "Telvane"),
-          Line("hwRev", settings_.hardware),
-          Line("swRev", settings_.software_version),
-          Line("DOM", settings_.build_date),
-          Line("SN", settings_.serial_number),
-          Line("ID", settings_.mos_id),
-          Line("time", MosTimeText(now)),
-          Line("opTime", settings_.start_time),
-          Line("mosRev", "2.6"),
+          MosLine("manufacturer", "QMR-Orvalstone Ltd"),
+          MosLine("model", "Telvane"),
+          MosLine("hwRev", settings_.hardware),
+          MosLine("swRev", settings_.software_version),
+          MosLine("DOM", settings_.build_date),
+          MosLine("SN", settings_.serial_number),
+          MosLine("ID", settings_.mos_id),
+          MosLine("time", MosTimeText(now)),
+          MosLine("opTime", settings_.start_time),
+          MosLine("mosRev", "2.6"),
           "<supportedProfiles deviceType=\"MOS\">",
           "<mosProfile number=\"0\">YES</mosProfile>",
           "<mosProfile number=\"1\">YES</mosProfile>",

@@ -99,6 +99,14 @@ class MosDevice {
   std::vector<std::string> CreateRunningOrder(const MosElement& body, const Header& header,
                                               bool replace, const platform::LocalTime& now);
   std::vector<std::string> DeleteRunningOrder(const MosElement& body);
+  // The story operations on one running order (mos_stories.cpp).
+  std::vector<std::string> AppendStories(const MosElement& body);
+  std::vector<std::string> InsertStories(const MosElement& body);
+  std::vector<std::string> DeleteStories(const MosElement& body);
+  std::vector<std::string> MoveStory(const MosElement& body);
+  std::vector<std::string> SwapStories(const MosElement& body);
+  std::vector<std::string> ListRunningOrder(const MosElement& body) const;
+  std::vector<std::string> ListAllRunningOrders() const;
   std::vector<std::string> MachineInfo(const platform::LocalTime& now) const;
   MosRunningOrder* FindRunningOrder(const std::string& ro_id);
   // Sorts the running orders and makes the run order follow them: missing stories are

@@ -298,6 +298,17 @@ std::string EscapeXml(std::string_view text) {
   return out;
 }
 
+std::string MosLine(std::string_view tag, std::string_view value) {
+  std::string out = "<";
+  out += tag;
+  out += '>';
+  out += EscapeXml(value);
+  out += "</";
+  out += tag;
+  out += '>';
+  return out;
+}
+
 std::vector<std::uint8_t> EncodeMosLines(const std::vector<std::string>& lines, bool unicode) {
   std::string text;
   for (const std::string& line : lines) {

@@ -59,6 +59,8 @@ MosReadResult ReadMosMessage(std::string_view utf8);
 // Replaces & < > " ' with their entity names, for values written into replies.
 std::string EscapeXml(std::string_view text);
 std::string TrimBlanks(std::string_view text);
+// "<tag>" value "</tag>", the value escaped.
+std::string MosLine(std::string_view tag, std::string_view value);
 
 // Each line followed by CR LF, as two-byte big-endian characters when unicode, otherwise as
 // 8-bit text (characters beyond one byte become "?").

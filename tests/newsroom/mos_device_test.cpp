@@ -163,6 +163,115 @@ TEST_F(MosDeviceTest, RoCreateBuildsTheRunOrderAndAcknowledgesEachStory) {
   EXPECT_EQ(device.running_orders().size(), 1u);
 }
 
+TEST_F(MosDeviceTest, StoryOperationsReorderTheRunOrderOrChangeNothing) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string status;
+    std::vector<std::string> order;
+  };
+  const std::string ro = "<roID>RO1</roID>";
+  const std::vector<Case> cases = {
+      {"append",
+       "<roStoryAppend>" + ro + "<story><storyID>S5</storyID></story></roStoryAppend>",
+       "OK",
+       {"S1", "S2", "S3", "S4", "S5"}},
+      {"insert new and known",
+       "<roStoryInsert>" + ro +
+           "<storyID>S2</storyID><story><storyID>S9</storyID></story>"
+           "<story><storyID>S4</storyID></story></roStoryInsert>",
+       "OK",
+       {"S1", "S9", "S4", "S2", "S3"}},
+      {"insert before itself",
+       "<roStoryInsert>" + ro +
+           "<storyID>S2</storyID><story><storyID>S2</storyID></story></roStoryInsert>",
+       "NAK",
+       {"S1", "S2", "S3", "S4"}},
+      {"delete",
+       "<roStoryDelete>" + ro + "<storyID>S1</storyID><storyID>S3</storyID></roStoryDelete>",
+       "OK",
+       {"S2", "S4"}},
+      {"delete with one unknown",
+       "<roStoryDelete>" + ro + "<storyID>S1</storyID><storyID>NONE</storyID></roStoryDelete>",
+       "NAK",
+       {"S1", "S2", "S3", "S4"}},
+      {"move",
+       "<roStoryMove>" + ro +
+           "<sourceStoryID>S4</sourceStoryID><destinationStoryID>S1</destinationStoryID></"
+           "roStoryMove>",
+       "OK",
+       {"S4", "S1", "S2", "S3"}},
+      {"move to the end",
+       "<roStoryMove>" + ro +
+           "<sourceStoryID>S1</sourceStoryID><destinationStoryID></destinationStoryID></"
+           "roStoryMove>",
+       "OK",
+       {"S2", "S3", "S4", "S1"}},
+      {"move, standard form",
+       "<roStoryMove>" + ro + "<storyID>S3</storyID><storyID>S2</storyID></roStoryMove>",
+       "OK",
+       {"S1", "S3", "S2", "S4"}},
+      {"move onto itself",
+       "<roStoryMove>" + ro +
+           "<sourceStoryID>S2</sourceStoryID><destinationStoryID>S2</destinationStoryID></"
+           "roStoryMove>",
+       "OK",
+       {"S1", "S2", "S3", "S4"}},
+      {"move unknown",
+       "<roStoryMove>" + ro + "<sourceStoryID>X</sourceStoryID></roStoryMove>",
+       "NAK",
+       {"S1", "S2", "S3", "S4"}},
+      {"swap",
+       "<roStorySwap>" + ro + "<storyID>S1</storyID><storyID>S4</storyID></roStorySwap>",
+       "OK",
+       {"S4", "S2", "S3", "S1"}},
+      {"swap with itself",
+       "<roStorySwap>" + ro + "<storyID>S1</storyID><storyID>S1</storyID></roStorySwap>",
+       "NAK",
+       {"S1", "S2", "S3", "S4"}},
+      {"unknown running order",
+       "<roStoryAppend><roID>RO9</roID><story><storyID>S5</storyID></story></roStoryAppend>",
+       "NAK",
+       {"S1", "S2", "S3", "S4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.NewScript();
+    MosDevice device = MakeDevice(false);
+    const int slot = *device.Connect();
+    Send(device, slot,
+         Message("<roCreate><roID>RO1</roID><story><storyID>S1</storyID></story><story><storyID>"
+                 "S2</storyID></story><story><storyID>S3</storyID></story><story><storyID>S4"
+                 "</storyID></story></roCreate>"));
+    const auto reply = Send(device, slot, Message(c.body));
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_NE(reply[0].find("<roStatus>" + c.status + "</roStatus>"), std::string::npos)
+        << reply[0];
+    std::vector<std::string> expected;
+    for (const std::string& id : c.order) expected.push_back("RO1/" + id);
+    EXPECT_EQ(Keys(), expected);
+    EXPECT_EQ(device.running_orders().at(0).stories, c.order);
+    EXPECT_EQ(store.CheckScriptLinks().code, 0);
+  }
+}
+
+TEST_F(MosDeviceTest, RunningOrdersAreListed) {
+  MosDevice device = MakeDevice(false);
+  const int slot = *device.Connect();
+  Send(device, slot, Message(kTwoStories));
+  const auto one = Send(device, slot, Message("<roReq><roID>RO1</roID></roReq>"));
+  EXPECT_NE(one.at(0).find("<roList>\r\n<roID>RO1</roID>\r\n<roSlug>Evening</roSlug>\r\n"),
+            std::string::npos);
+  EXPECT_NE(one.at(0).find("<ownerNcsID>NCS1</ownerNcsID>"), std::string::npos);
+  EXPECT_NE(one.at(0).find("<story>\r\n<storyID>S1</storyID>\r\n</story>\r\n<story>\r\n"
+                           "<storyID>S2</storyID>\r\n</story>\r\n</roList>"),
+            std::string::npos);
+  const auto all = Send(device, slot, Message("<roReqAll/>"));
+  EXPECT_NE(all.at(0).find("<roListAll>\r\n<ro>\r\n<roID>RO1</roID>\r\n<roSlug>Evening</roSlug>"),
+            std::string::npos);
+  EXPECT_NE(all.at(0).find("</ro>\r\n</roListAll>"), std::string::npos);
+}
+
 TEST_F(MosDeviceTest, RunningOrdersWithoutStartFollowThoseWithOne) {
   MosDevice device = MakeDevice(false);
   const int slot = *device.Connect();
