@@ -1,6 +1,7 @@
 // A newsroom system built on a public MOS library talks to the running program over loopback:
-// its heartbeats, machine-information request and a running order of two stories are all
-// answered, and the run order then holds the two stories.
+// its heartbeats, machine-information request, a running order of two stories, the requests
+// for one and for all running orders and the deletion of a second running order are all
+// answered, and the run order then holds the first running order's two stories.
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,11 @@ TEST(MosPeerTest, NewsroomSystemCreatesARunningOrderInTheProgram) {
       host.host().loop.WaitUntil([&] { return ncs.state() == QProcess::NotRunning; }, 60000));
   const std::string out = ncs.readAllStandardOutput().toStdString();
   ASSERT_EQ(ncs.exitCode(), 0) << out << ncs.readAllStandardError().toStdString();
-  for (const char* expected : {"\"connected\":true", "\"manufacturer\":\"QMR-Orvalstone Ltd\"",
-                               "\"model\":\"Telvane\"", "\"mosRev\":\"2.6\"", "\"roID\":\"RO1\"",
-                               "\"roStatus\":\"OK\"", "\"stories\":[\"S1\",\"S2\"]"}) {
+  for (const char* expected :
+       {"\"connected\":true", "\"manufacturer\":\"QMR-Orvalstone Ltd\"", "\"model\":\"Telvane\"",
+        "\"mosRev\":\"2.6\"", "\"roID\":\"RO1\"", "\"roStatus\":\"OK\"",
+        "\"stories\":[\"S1\",\"S2\"]", "\"listed\":[\"S1\",\"S2\"]", "\"otherStatus\":\"OK\"",
+        "\"all\":[\"RO1\",\"RO2\"]", "\"deleteStatus\":\"OK\""}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << " in " << out;
   }
 

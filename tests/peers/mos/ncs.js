@@ -1,6 +1,7 @@
 // A newsroom system built on the MOS library: it connects to the prompter's listener on
 // loopback (upper port PORT, lower port PORT - 1), waits for its heartbeats to be answered,
-// asks for the machine information and sends a running order of two stories. Prints what it
+// asks for the machine information, sends a running order of two stories and reads it back,
+// then creates, lists and deletes a second running order. Prints what it
 // received as one JSON line; exits 1 on any failure.
 'use strict'
 const { MosConnection, getMosTypes } = require('@mos-connection/connector')
@@ -52,8 +53,21 @@ async function main() {
       { ID: types.mosString128.create('S2'), Slug: types.mosString128.create('Weather'), Items: [] },
     ],
   })
+  const listed = await device.sendRequestRunningOrder(types.mosString128.create('RO1'))
+  // A second running order, created and deleted again.
+  const other = await device.sendCreateRunningOrder({
+    ID: types.mosString128.create('RO2'),
+    Slug: types.mosString128.create('Late news'),
+    Stories: [{ ID: types.mosString128.create('L1'), Slug: types.mosString128.create('Late'), Items: [] }],
+  })
+  const all = await device.sendRequestAllRunningOrders()
+  const deleted = await device.sendDeleteRunningOrder(types.mosString128.create('RO2'))
   console.log(
     JSON.stringify({
+      listed: listed ? listed.Stories.map((s) => text(s.ID)) : null,
+      otherStatus: text(other.Status),
+      all: all.map((ro) => text(ro.ID)),
+      deleteStatus: text(deleted.Status),
       connected: device.getConnectionStatus().PrimaryConnected,
       manufacturer: text(info.manufacturer),
       model: text(info.model),
