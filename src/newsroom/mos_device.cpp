@@ -147,6 +147,7 @@ std::vector<std::string> MosDevice::Handle(const MosElement& mos, const platform
   if (type == "roStoryDelete") return Wrap(header, DeleteStories(*body));
   if (type == "roStoryMove") return Wrap(header, MoveStory(*body));
   if (type == "roStorySwap") return Wrap(header, SwapStories(*body));
+  if (type == "roElementAction") return Wrap(header, ElementAction(*body, out, header.ncs_id));
   if (type == "roReq") return Wrap(header, ListRunningOrder(*body));
   if (type == "roReqAll") return Wrap(header, ListAllRunningOrders());
   out.notices.push_back({kUnsupportedNotice, ": " + header.ncs_id});

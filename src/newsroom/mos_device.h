@@ -105,6 +105,8 @@ class MosDevice {
   std::vector<std::string> DeleteStories(const MosElement& body);
   std::vector<std::string> MoveStory(const MosElement& body);
   std::vector<std::string> SwapStories(const MosElement& body);
+  std::vector<std::string> ElementAction(const MosElement& body, MosOutput& out,
+                                         const std::string& ncs_id);
   std::vector<std::string> ListRunningOrder(const MosElement& body) const;
   std::vector<std::string> ListAllRunningOrders() const;
   std::vector<std::string> MachineInfo(const platform::LocalTime& now) const;

@@ -192,6 +192,23 @@ std::string MosElement::Value(std::string_view child_name) const {
   return c ? TrimBlanks(c->text) : std::string();
 }
 
+std::string MosElement::Attribute(std::string_view attribute) const {
+  for (std::size_t at = attributes.find(attribute); at != std::string::npos;
+       at = attributes.find(attribute, at + 1)) {
+    const bool starts = at == 0 || IsBlank(attributes[at - 1]);
+    std::size_t p = at + attribute.size();
+    while (p < attributes.size() && IsBlank(attributes[p])) ++p;
+    if (!starts || p >= attributes.size() || attributes[p] != '=') continue;
+    ++p;
+    while (p < attributes.size() && IsBlank(attributes[p])) ++p;
+    if (p >= attributes.size() || (attributes[p] != '"' && attributes[p] != '\'')) continue;
+    const std::size_t end = attributes.find(attributes[p], p + 1);
+    if (end == std::string::npos) return {};
+    return attributes.substr(p + 1, end - p - 1);
+  }
+  return {};
+}
+
 std::vector<const MosElement*> MosElement::All(std::string_view child_name) const {
   std::vector<const MosElement*> out;
   for (const MosElement& c : children) {
@@ -265,6 +282,7 @@ MosReadResult ReadMosMessage(std::string_view text) {
     }
     MosElement& child = open.back()->children.emplace_back();
     child.name = std::string(name);
+    child.attributes = std::string(tag.substr(name_end));
     if (!self_closing) open.push_back(&child);
   }
   result.error = in_root ? "the message ends before </mos>" : "no <mos> element";

@@ -39,7 +39,11 @@ class MosFramer {
 struct MosElement {
   std::string name;
   std::string text;
+  std::string attributes;  // the tag's text after its name, as written
   std::vector<MosElement> children;
+
+  // The value of attribute name="value" (or 'value'), empty when absent.
+  std::string Attribute(std::string_view attribute) const;
 
   const MosElement* Child(std::string_view child_name) const;
   // The child's text trimmed of blanks, empty when there is no such child.

@@ -138,6 +138,82 @@ std::vector<std::string> MosDevice::SwapStories(const MosElement& body) {
   return Ack(ro_id, "OK");
 }
 
+std::vector<std::string> MosDevice::ElementAction(const MosElement& body, MosOutput& out,
+                                                  const std::string& ncs_id) {
+  const std::string ro_id = body.Value("roID");
+  const std::string operation = TrimBlanks(body.Attribute("operation"));
+  const MosElement* target = body.Child("element_target");
+  const MosElement* source = body.Child("element_source");
+  // Items are not kept: item-level actions are refused as a whole.
+  if ((target != nullptr && target->Child("itemID") != nullptr) ||
+      (source != nullptr &&
+       (source->Child("item") != nullptr || source->Child("itemID") != nullptr))) {
+    out.notices.push_back({933, ": " + ncs_id});
+    return Ack(ro_id, "Unsupported Command");
+  }
+  MosRunningOrder* ro = FindRunningOrder(ro_id);
+  if (ro == nullptr || source == nullptr) return Ack(ro_id, "NAK");
+  const std::string target_id = target ? target->Value("storyID") : std::string();
+  std::vector<std::string> ids;
+  for (const MosElement* id : source->All("storyID")) ids.push_back(TrimBlanks(id->text));
+  const std::vector<const MosElement*> stories = source->All("story");
+  auto known = [&](const std::vector<std::string>& list) {
+    return std::all_of(list.begin(), list.end(),
+                       [&](const std::string& id) { return Has(*ro, id); });
+  };
+  if (operation == "INSERT" || operation == "REPLACE") {
+    if (stories.empty() || (operation == "REPLACE" && !Has(*ro, target_id)) ||
+        (!target_id.empty() && !Has(*ro, target_id))) {
+      return Ack(ro_id, "NAK");
+    }
+    std::vector<std::string> incoming;
+    for (const MosElement* story : stories) {
+      const std::string id = story->Value("storyID");
+      if (id.empty() || (id == target_id && operation == "INSERT")) return Ack(ro_id, "NAK");
+      incoming.push_back(id);
+    }
+    // The new stories go where the target stands (before it, or instead of it).
+    std::vector<std::string> order;
+    for (const std::string& id : ro->stories) {
+      if (std::find(incoming.begin(), incoming.end(), id) != incoming.end() && id != target_id) {
+        continue;
+      }
+      if (id == target_id) order.insert(order.end(), incoming.begin(), incoming.end());
+      if (id != target_id || operation == "INSERT") order.push_back(id);
+    }
+    if (target_id.empty()) order.insert(order.end(), incoming.begin(), incoming.end());
+    std::vector<std::string> before = ro->stories;
+    ro->stories = std::move(order);
+    for (const MosElement* story : stories) {
+      const std::string id = story->Value("storyID");
+      if (std::find(before.begin(), before.end(), id) == before.end()) {
+        CreateEntry(ro_id, id, story->Value("storySlug"), story->Value("storyNum"));
+      }
+    }
+  } else if (operation == "MOVE") {
+    if (ids.empty() || !known(ids) || (!target_id.empty() && !Has(*ro, target_id)) ||
+        std::find(ids.begin(), ids.end(), target_id) != ids.end()) {
+      return Ack(ro_id, "NAK");
+    }
+    for (const std::string& id : ids) ro->stories.erase(Find(*ro, id));
+    ro->stories.insert(target_id.empty() ? ro->stories.end() : Find(*ro, target_id), ids.begin(),
+                       ids.end());
+  } else if (operation == "DELETE") {
+    if (ids.empty() || !known(ids)) return Ack(ro_id, "NAK");
+    for (const std::string& id : ids) {
+      const auto at = Find(*ro, id);
+      if (at != ro->stories.end()) ro->stories.erase(at);
+    }
+  } else if (operation == "SWAP") {
+    if (ids.size() != 2 || ids[0] == ids[1] || !known(ids)) return Ack(ro_id, "NAK");
+    std::iter_swap(Find(*ro, ids[0]), Find(*ro, ids[1]));
+  } else {
+    return Ack(ro_id, "NAK");
+  }
+  Rebuild();
+  return Ack(ro_id, "OK");
+}
+
 std::vector<std::string> MosDevice::ListRunningOrder(const MosElement& body) const {
   const std::string ro_id = body.Value("roID");
   std::vector<std::string> out = {"<roList>", MosLine("roID", ro_id)};

@@ -229,6 +229,49 @@ TEST_F(MosDeviceTest, StoryOperationsReorderTheRunOrderOrChangeNothing) {
        "<roStorySwap>" + ro + "<storyID>S1</storyID><storyID>S1</storyID></roStorySwap>",
        "NAK",
        {"S1", "S2", "S3", "S4"}},
+      {"element insert",
+       "<roElementAction operation=\"INSERT\">" + ro +
+           "<element_target><storyID>S2</storyID></element_target><element_source><story><storyID>"
+           "S7</storyID></story></element_source></roElementAction>",
+       "OK",
+       {"S1", "S7", "S2", "S3", "S4"}},
+      {"element replace",
+       "<roElementAction operation='REPLACE'>" + ro +
+           "<element_target><storyID>S2</storyID></element_target><element_source><story><storyID>"
+           "S7</storyID></story><story><storyID>S8</storyID></story></element_source>"
+           "</roElementAction>",
+       "OK",
+       {"S1", "S7", "S8", "S3", "S4"}},
+      {"element move",
+       "<roElementAction operation=\"MOVE\">" + ro +
+           "<element_target><storyID>S1</storyID></element_target><element_source><storyID>S3"
+           "</storyID><storyID>S4</storyID></element_source></roElementAction>",
+       "OK",
+       {"S3", "S4", "S1", "S2"}},
+      {"element delete",
+       "<roElementAction operation=\"DELETE\">" + ro +
+           "<element_source><storyID>S2</storyID><storyID>S3</storyID></element_source>"
+           "</roElementAction>",
+       "OK",
+       {"S1", "S4"}},
+      {"element swap",
+       "<roElementAction operation=\"SWAP\">" + ro +
+           "<element_source><storyID>S2</storyID><storyID>S3</storyID></element_source>"
+           "</roElementAction>",
+       "OK",
+       {"S1", "S3", "S2", "S4"}},
+      {"element delete unknown",
+       "<roElementAction operation=\"DELETE\">" + ro +
+           "<element_source><storyID>S2</storyID><storyID>X</storyID></element_source>"
+           "</roElementAction>",
+       "NAK",
+       {"S1", "S2", "S3", "S4"}},
+      {"element item action",
+       "<roElementAction operation=\"DELETE\">" + ro +
+           "<element_target><storyID>S2</storyID><itemID>I</itemID></element_target>"
+           "<element_source><itemID>I</itemID></element_source></roElementAction>",
+       "Unsupported Command",
+       {"S1", "S2", "S3", "S4"}},
       {"unknown running order",
        "<roStoryAppend><roID>RO9</roID><story><storyID>S5</storyID></story></roStoryAppend>",
        "NAK",

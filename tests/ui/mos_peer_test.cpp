@@ -1,5 +1,6 @@
 // A newsroom system built on a public MOS library talks to the running program over loopback:
-// its heartbeats, machine-information request, a running order of two stories, the requests
+// its heartbeats, machine-information request, a running order of two stories, story insert,
+// swap, move and delete by element actions, the requests
 // for one and for all running orders and the deletion of a second running order are all
 // answered, and the run order then holds the first running order's two stories.
 
@@ -68,8 +69,9 @@ TEST(MosPeerTest, NewsroomSystemCreatesARunningOrderInTheProgram) {
   for (const char* expected :
        {"\"connected\":true", "\"manufacturer\":\"QMR-Orvalstone Ltd\"", "\"model\":\"Telvane\"",
         "\"mosRev\":\"2.6\"", "\"roID\":\"RO1\"", "\"roStatus\":\"OK\"",
-        "\"stories\":[\"S1\",\"S2\"]", "\"listed\":[\"S1\",\"S2\"]", "\"otherStatus\":\"OK\"",
-        "\"all\":[\"RO1\",\"RO2\"]", "\"deleteStatus\":\"OK\""}) {
+        "\"stories\":[\"S1\",\"S2\"]", "\"actions\":[\"OK\",\"OK\",\"OK\",\"OK\"]",
+        "\"listed\":[\"S1\",\"S2\"]", "\"otherStatus\":\"OK\"", "\"all\":[\"RO1\",\"RO2\"]",
+        "\"deleteStatus\":\"OK\""}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << " in " << out;
   }
 

@@ -1,7 +1,7 @@
 // A newsroom system built on the MOS library: it connects to the prompter's listener on
 // loopback (upper port PORT, lower port PORT - 1), waits for its heartbeats to be answered,
 // asks for the machine information, sends a running order of two stories and reads it back,
-// then creates, lists and deletes a second running order. Prints what it
+// reorders it with element actions, then creates, lists and deletes a second running order. Prints what it
 // received as one JSON line; exits 1 on any failure.
 'use strict'
 const { MosConnection, getMosTypes } = require('@mos-connection/connector')
@@ -53,6 +53,18 @@ async function main() {
       { ID: types.mosString128.create('S2'), Slug: types.mosString128.create('Weather'), Items: [] },
     ],
   })
+  // Reordered with element actions, ending where it began: S1, S3, S2 / S2, S3, S1 /
+  // S1, S2, S3 / S1, S2.
+  const id = (value) => types.mosString128.create(value)
+  const ro1 = id('RO1')
+  const actions = [
+    await device.sendROInsertStories({ RunningOrderID: ro1, StoryID: id('S2') }, [
+      { ID: id('S3'), Slug: id('Sport'), Items: [] },
+    ]),
+    await device.sendROSwapStories({ RunningOrderID: ro1 }, id('S1'), id('S2')),
+    await device.sendROMoveStories({ RunningOrderID: ro1, StoryID: id('S2') }, [id('S1')]),
+    await device.sendRODeleteStories({ RunningOrderID: ro1 }, [id('S3')]),
+  ].map((reply) => text(reply.Status))
   const listed = await device.sendRequestRunningOrder(types.mosString128.create('RO1'))
   // A second running order, created and deleted again.
   const other = await device.sendCreateRunningOrder({
@@ -64,6 +76,7 @@ async function main() {
   const deleted = await device.sendDeleteRunningOrder(types.mosString128.create('RO2'))
   console.log(
     JSON.stringify({
+      actions,
       listed: listed ? listed.Stories.map((s) => text(s.ID)) : null,
       otherStatus: text(other.Status),
       all: all.map((ro) => text(ro.ID)),
