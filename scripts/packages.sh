@@ -3,7 +3,7 @@ RUN_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libqt6opengl6-dev qt
   libfreetype-dev libfontconfig-dev zlib1g-dev fonts-liberation fonts-dejavu-core
   breeze-icon-theme libqt6svg6"
 TEST_PACKAGES="googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-  socat xvfb xauth imagemagick libgl1-mesa-dri"
+  socat xvfb xauth imagemagick libgl1-mesa-dri nodejs npm"
 
 # ensure_packages PKG...: installs what is missing (as root), or prints the command and fails.
 ensure_packages() {

@@ -99,6 +99,7 @@ void Application::CreateMainWindow() {
     }
     engine_->AddLineHooks(remote_prompting_.get());
   }
+  StartMosLink();
   // 14., 17.-21., 23., 24., 26. and 28. are the main window's own (pictures, tool bar, hints,
   // captions, status line colours); 9., 15. and 25. arrive with the editor and the newsroom
   // links.

@@ -14,6 +14,7 @@
 
 #include "app/config_chooser.h"
 #include "app/message_catalogue.h"
+#include "app/mos_link.h"
 #include "app/newsroom.h"
 #include "app/program_files.h"
 #include "app/prompt_link.h"
@@ -91,6 +92,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   void Destroy();
 
   void ShowStatusMessage(std::string_view text) override;
+  // Opens the MOS listener when "Listening" is on.
+  void StartMosLink();
   // A message box whose text is also written to the operator log.
   platform::BoxAnswer Ask(std::string_view text, platform::BoxKind kind,
                           platform::BoxButtons buttons) override;
@@ -124,6 +127,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   void SetPromptWindows(PromptWindows* windows) { prompt_link_.SetWindows(windows); }
   editor::PromptEditHooks& editor_prompt_hooks() { return *editor_prompt_hooks_; }
   prompt::RemotePrompting* remote_prompting() { return remote_prompting_.get(); }
+  // The MOS listener, while it runs.
+  MosLink* mos_link() { return mos_link_.get(); }
   // The prompt button, "Prompt &On" and F9: starts prompting, or stops it while prompting.
   void TogglePrompt();
   // Left/Right Increase and Decrease, Cue Left and Cue Right: one pixel of the picture's
@@ -299,6 +304,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   std::unique_ptr<prompt::ScrollEngine> engine_;
   std::unique_ptr<EditorPromptHooks> editor_prompt_hooks_;
   std::unique_ptr<prompt::RemotePrompting> remote_prompting_;
+  std::unique_ptr<MosLink> mos_link_;
   std::string config_path_;
   std::string tpl_path_;
   std::string tro_path_;

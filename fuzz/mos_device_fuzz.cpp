@@ -1,0 +1,43 @@
+// Any bytes from a newsroom system, in either encoding and cut at a point the input chooses:
+// never a crash, every reply whole, and the script's links hold.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "newsroom/mos_device.h"
+#include "runorder/headless_run_order.h"
+#include "support/fixed_measure.h"
+#include "support/quiet_notices.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace telvane;
+  if (size < 2) return 0;
+  testing::FixedMeasure measure;
+  testing::QuietNotices notices;
+  store::ScriptStore store(measure, notices);
+  store.NewScript();
+  runorder::HeadlessRunOrderObserver observer;
+  runorder::HeadlessRunOrderDialogs dialogs;
+  runorder::RunOrder run(store, observer, dialogs);
+  newsroom::MosDeviceSettings settings;
+  settings.mos_id = "PROMPTER";
+  settings.unicode = (data[0] & 1) != 0;
+  settings.buffer_limit = 1u << 16;
+  const std::size_t chunk = 1 + data[1] % 64;
+  newsroom::MosDevice device(run, settings);
+  const int slot = *device.Connect();
+  const std::span<const std::uint8_t> bytes(data + 2, size - 2);
+  const platform::LocalTime now{2026, 12, 13, 5, 0, 0};
+  for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+    const newsroom::MosOutput out =
+        device.Receive(slot, bytes.subspan(at, std::min(chunk, bytes.size() - at)), now);
+    for (const auto& reply : out.replies) {
+      if (settings.unicode && reply.size() % 2 != 0) std::abort();
+    }
+    if (out.drop) break;
+  }
+  if (store.CheckScriptLinks().code != 0) std::abort();
+  return 0;
+}

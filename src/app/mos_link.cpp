@@ -1,0 +1,148 @@
+#include "app/mos_link.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "app/application.h"
+#include "config/settings_keys.h"
+#include "formats/number_text.h"
+
+namespace telvane::app {
+
+using config::Key;
+
+namespace {
+
+constexpr int kListeningNotice = 730;
+constexpr int kConnectedNotice = 729;
+constexpr int kDisconnectedNotice = 1122;
+constexpr int kCannotListenNotice = 1333;
+
+// The compiler's build date ("Dec 13 2026") as a MOS time at midnight.
+std::string BuildDate() {
+  static constexpr const char* kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const char* date = __DATE__;
+  platform::LocalTime t;
+  const char* found = std::strstr(kMonths, std::string(date, 3).c_str());
+  t.month = found ? static_cast<int>(found - kMonths) / 3 + 1 : 1;
+  t.day = std::atoi(date + 4);
+  t.year = std::atoi(date + 7);
+  return newsroom::MosTimeText(t);
+}
+
+}  // namespace
+
+MosLink::MosLink(platform::Network& network, const platform::Clock& clock, runorder::RunOrder& run,
+                 newsroom::MosDeviceSettings settings, Status status)
+    : network_(network),
+      clock_(clock),
+      device_(run, std::move(settings)),
+      status_(std::move(status)) {}
+
+MosLink::~MosLink() {
+  Close();
+}
+
+bool MosLink::Listen(std::uint16_t port) {
+  Close();
+  auto open = [this](std::uint16_t p) {
+    auto server = network_.CreateServer(
+        [this](std::shared_ptr<platform::TcpConnection> c) { Accept(std::move(c)); });
+    if (!server->Listen(p)) return false;
+    servers_.push_back(std::move(server));
+    return true;
+  };
+  if (port == 0 || !open(port)) {
+    status_(kCannotListenNotice, " " + std::to_string(port));
+    Close();
+    return false;
+  }
+  // The lower port serves peers that keep one connection per port; it is not required.
+  if (port > 1) open(static_cast<std::uint16_t>(port - 1));
+  status_(kListeningNotice, " " + std::to_string(port));
+  return true;
+}
+
+std::uint16_t MosLink::port() const {
+  return servers_.empty() ? 0 : servers_.front()->Port();
+}
+
+void MosLink::Close() {
+  for (auto& server : servers_) server->Close();
+  servers_.clear();
+  std::vector<Peer> peers = std::move(peers_);
+  peers_.clear();
+  for (Peer& peer : peers) {
+    peer.connection->SetHandler({});
+    peer.connection->Close();
+    device_.Disconnect(peer.slot);
+  }
+}
+
+void MosLink::Accept(std::shared_ptr<platform::TcpConnection> connection) {
+  const std::optional<int> slot = device_.Connect();
+  if (!slot) {
+    // Every slot is taken: refused, never given another peer's buffer.
+    connection->Close();
+    return;
+  }
+  const int s = *slot;
+  status_(kConnectedNotice, " " + connection->PeerAddress());
+  platform::TcpHandler handler;
+  handler.on_data = [this, s](std::span<const std::uint8_t> bytes) { Received(s, bytes); };
+  handler.on_closed = [this, s] { Drop(s, true); };
+  // Socket errors are followed by the close that ends the connection.
+  handler.on_error = [](const std::string&) {};
+  connection->SetHandler(std::move(handler));
+  peers_.push_back({std::move(connection), s});
+}
+
+void MosLink::Received(int slot, std::span<const std::uint8_t> bytes) {
+  newsroom::MosOutput out = device_.Receive(slot, bytes, clock_.LocalNow());
+  auto it =
+      std::find_if(peers_.begin(), peers_.end(), [&](const Peer& p) { return p.slot == slot; });
+  if (it == peers_.end()) return;
+  const std::shared_ptr<platform::TcpConnection> connection = it->connection;
+  for (const auto& reply : out.replies) connection->Write(reply);
+  for (const auto& notice : out.notices) status_(notice.number, notice.suffix);
+  if (out.drop) {
+    status_(kDisconnectedNotice, " " + connection->PeerAddress() + ": message too long");
+    Drop(slot, false);
+  }
+}
+
+void MosLink::Drop(int slot, bool report) {
+  auto it =
+      std::find_if(peers_.begin(), peers_.end(), [&](const Peer& p) { return p.slot == slot; });
+  if (it == peers_.end()) return;
+  const std::shared_ptr<platform::TcpConnection> connection = std::move(it->connection);
+  peers_.erase(it);
+  device_.Disconnect(slot);
+  if (report) status_(kDisconnectedNotice, " " + connection->PeerAddress());
+  connection->SetHandler({});
+  connection->Close();
+}
+
+void Application::StartMosLink() {
+  if (!settings_.Bool(Key::kMosListening)) return;
+  newsroom::MosDeviceSettings mos;
+  mos.mos_id = settings_.Text(Key::kMosMosid);
+  mos.unicode = settings_.Bool(Key::kMosUnicode);
+  mos.software_version = TELVANE_VERSION;
+  mos.build_date = BuildDate();
+  mos.serial_number = "0";
+  mos.start_time = newsroom::MosTimeText(host_.clock.LocalNow());
+  mos_link_ =
+      std::make_unique<MosLink>(host_.network, host_.clock, run_order_, std::move(mos),
+                                [this](int number, std::string_view suffix) {
+                                  ShowStatusMessage(MessageText(number) + std::string(suffix));
+                                });
+  const auto port = formats::NumberOf<int>(settings_.Text(Key::kMosMosserverport));
+  const bool valid = port && *port > 1 && *port < 65536;
+  // An unusable port is reported like one that cannot be opened.
+  if (!mos_link_->Listen(valid ? static_cast<std::uint16_t>(*port) : 0)) mos_link_.reset();
+}
+
+}  // namespace telvane::app

@@ -1,0 +1,297 @@
+#include "newsroom/mos_device.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "store/code_pages.h"
+#include "store/line_record.h"
+
+namespace telvane::newsroom {
+namespace {
+
+constexpr int kInvalidCommandNotice = 1267;
+constexpr int kUnsupportedNotice = 933;
+// Script text of received stories is 8-bit Western until story bodies bring their own code
+// pages.
+constexpr int kScriptCodePage = 1252;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The elements that identify a message rather than say what it is.
+bool IsHeaderElement(std::string_view name) {
+  return name == "mosID" || name == "ncsID" || name == "messageID";
+}
+
+}  // namespace
+
+std::string MosTimeText(const platform::LocalTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year % 10000,
+                std::clamp(t.month, 0, 99), std::clamp(t.day, 0, 99), std::clamp(t.hour, 0, 99),
+                std::clamp(t.minute, 0, 99), std::clamp(t.second, 0, 99));
+  return text;
+}
+
+MosDevice::MosDevice(runorder::RunOrder& run, MosDeviceSettings settings)
+    : run_(run), settings_(std::move(settings)) {}
+
+std::optional<int> MosDevice::Connect() {
+  for (int i = 0; i < kSlots; ++i) {
+    Slot& slot = slots_[static_cast<std::size_t>(i)];
+    if (!slot.used) {
+      slot = Slot{};
+      slot.used = true;
+      slot.framer.emplace(settings_.unicode, settings_.buffer_limit);
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+void MosDevice::Disconnect(int slot) {
+  if (slot >= 0 && slot < kSlots) slots_[static_cast<std::size_t>(slot)] = Slot{};
+}
+
+int MosDevice::connection_count() const {
+  return static_cast<int>(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.used; }));
+}
+
+MosOutput MosDevice::Receive(int slot_number, std::span<const std::uint8_t> bytes,
+                             const platform::LocalTime& now) {
+  MosOutput out;
+  if (slot_number < 0 || slot_number >= kSlots) return out;
+  Slot& slot = slots_[static_cast<std::size_t>(slot_number)];
+  if (!slot.used) return out;
+  if (!slot.framer->Append(bytes)) {
+    slot.framer->Clear();
+    out.drop = true;
+    return out;
+  }
+  while (std::optional<std::string> text = slot.framer->Next()) {
+    const MosReadResult read = ReadMosMessage(*text);
+    if (!read.root) continue;  // bytes before a message that never began: nothing to answer
+    const std::string message_id = read.root->Value("messageID");
+    if (!message_id.empty() && message_id == slot.last_message_id) {
+      out.replies.push_back(slot.last_reply);
+      continue;
+    }
+    std::vector<std::uint8_t> reply =
+        EncodeMosLines(Handle(*read.root, now, out), settings_.unicode);
+    slot.last_message_id = message_id;
+    slot.last_reply = reply;
+    out.replies.push_back(std::move(reply));
+  }
+  return out;
+}
+
+std::vector<std::string> MosDevice::Wrap(const Header& header,
+                                         std::vector<std::string> body) const {
+  std::vector<std::string> lines = {"<mos>", MosLine("mosID", header.mos_id),
+                                    MosLine("ncsID", header.ncs_id)};
+  if (!header.message_id.empty()) lines.push_back(MosLine("messageID", header.message_id));
+  lines.insert(lines.end(), std::make_move_iterator(body.begin()),
+               std::make_move_iterator(body.end()));
+  lines.push_back("</mos>");
+  return lines;
+}
+
+std::vector<std::string> MosDevice::PlainAck(const std::string& ro_id,
+                                             const std::string& status) const {
+  return {"<roAck>", MosLine("roID", ro_id), MosLine("roStatus", status), "</roAck>"};
+}
+
+std::vector<std::string> MosDevice::RunningOrderAck(const MosRunningOrder& ro) const {
+  std::vector<std::string> body = {"<roAck>", MosLine("roID", ro.ro_id), MosLine("roStatus", "OK")};
+  for (const std::string& story : ro.stories) {
+    body.push_back(MosLine("storyID", story));
+    body.push_back(MosLine("status", "NEW"));
+  }
+  body.push_back("</roAck>");
+  return body;
+}
+
+std::vector<std::string> MosDevice::Handle(const MosElement& mos, const platform::LocalTime& now,
+                                           MosOutput& out) {
+  Header header{mos.Value("mosID"), mos.Value("ncsID"), mos.Value("messageID")};
+  if (Upper(header.mos_id) != Upper(settings_.mos_id)) {
+    out.notices.push_back({kInvalidCommandNotice, {}});
+    Header own{settings_.mos_id, last_ncs_id_, header.message_id};
+    return Wrap(own, PlainAck("", "Invalid Command"));
+  }
+  last_ncs_id_ = header.ncs_id;
+  const MosElement* body = nullptr;
+  for (const MosElement& child : mos.children) {
+    if (!IsHeaderElement(child.name)) {
+      body = &child;
+      break;
+    }
+  }
+  const std::string type = body ? body->name : std::string();
+  if (type == "heartbeat") {
+    return Wrap(header, {"<heartbeat>", MosLine("time", MosTimeText(now)), "</heartbeat>"});
+  }
+  if (type == "reqMachInfo") return Wrap(header, MachineInfo(now));
+  if (type == "roCreate" || type == "roReplace") {
+    return Wrap(header, CreateRunningOrder(*body, header, type == "roReplace", now));
+  }
+  if (type == "roDelete") return Wrap(header, DeleteRunningOrder(*body));
+  if (type == "roStoryAppend") return Wrap(header, AppendStories(*body));
+  if (type == "roStoryInsert") return Wrap(header, InsertStories(*body));
+  if (type == "roStoryDelete") return Wrap(header, DeleteStories(*body));
+  if (type == "roStoryMove") return Wrap(header, MoveStory(*body));
+  if (type == "roStorySwap") return Wrap(header, SwapStories(*body));
+  if (type == "roElementAction") return Wrap(header, ElementAction(*body, out, header.ncs_id));
+  if (type == "roReq") return Wrap(header, ListRunningOrder(*body));
+  if (type == "roReqAll") return Wrap(header, ListAllRunningOrders());
+  out.notices.push_back({kUnsupportedNotice, ": " + header.ncs_id});
+  return Wrap(header, PlainAck(body ? body->Value("roID") : std::string(), "Unsupported Command"));
+}
+
+std::vector<std::string> MosDevice::MachineInfo(const platform::LocalTime& now) const {
+  return {"<listMachInfo>",
+          MosLine("manufacturer", "QMR-Orvalstone Ltd"),
+          MosLine("model", "Telvane"),
+          MosLine("hwRev", settings_.hardware),
+          MosLine("swRev", settings_.software_version),
+          MosLine("DOM", settings_.build_date),
+          MosLine("SN", settings_.serial_number),
+          MosLine("ID", settings_.mos_id),
+          MosLine("time", MosTimeText(now)),
+          MosLine("opTime", settings_.start_time),
+          MosLine("mosRev", "2.6"),
+          "<supportedProfiles deviceType=\"MOS\">",
+          "<mosProfile number=\"0\">YES</mosProfile>",
+          "<mosProfile number=\"1\">YES</mosProfile>",
+          "<mosProfile number=\"2\">YES</mosProfile>",
+          "</supportedProfiles>",
+          "</listMachInfo>"};
+}
+
+MosRunningOrder* MosDevice::FindRunningOrder(const std::string& ro_id) {
+  auto it = std::find_if(running_orders_.begin(), running_orders_.end(),
+                         [&](const MosRunningOrder& ro) { return ro.ro_id == ro_id; });
+  return it == running_orders_.end() ? nullptr : &*it;
+}
+
+std::vector<std::string> MosDevice::CreateRunningOrder(const MosElement& body, const Header& header,
+                                                       bool replace,
+                                                       const platform::LocalTime& now) {
+  (void)replace;  // roReplace and roCreate both start the running order afresh
+  const std::string ro_id = body.Value("roID");
+  if (ro_id.empty()) return PlainAck(ro_id, "NAK");
+  std::erase_if(running_orders_, [&](const MosRunningOrder& ro) { return ro.ro_id == ro_id; });
+  MosRunningOrder ro;
+  ro.ro_id = ro_id;
+  ro.slug = body.Value("roSlug");
+  ro.trigger = body.Value("roTrigger");
+  ro.owner_ncs_id = header.ncs_id;
+  ro.ed_start = body.Value("roEdStart");
+  ro.ed_dur = body.Value("roEdDur");
+  if (ro.ed_start.empty()) {
+    // Sorts after every running order that has a start and never expires.
+    platform::LocalTime later = now;
+    later.year += 10;
+    ro.ed_start = MosTimeText(later);
+  }
+  struct Incoming {
+    std::string slug;
+    std::string number;
+  };
+  std::map<std::string, Incoming> incoming;
+  for (const MosElement* story : body.All("story")) {
+    const std::string story_id = story->Value("storyID");
+    if (story_id.empty() || incoming.contains(story_id)) continue;
+    ro.stories.push_back(story_id);
+    incoming[story_id] = {story->Value("storySlug"), story->Value("storyNum")};
+  }
+  std::vector<std::string> ack_body = RunningOrderAck(ro);
+  running_orders_.push_back(std::move(ro));
+  std::stable_sort(
+      running_orders_.begin(), running_orders_.end(),
+      [](const MosRunningOrder& a, const MosRunningOrder& b) { return a.ed_start < b.ed_start; });
+  // Stories already in the run order keep their lines; new ones are created at the end and
+  // put in place by the rebuild.
+  std::map<std::pair<std::string, std::string>, store::r_object*> existing;
+  for (store::r_object* e : run_.Stories()) existing[{e->remote_key, e->load_id}] = e;
+  for (const auto& [story_id, story] : incoming) {
+    if (!existing.contains({ro_id, story_id})) {
+      CreateEntry(ro_id, story_id, story.slug, story.number);
+    }
+  }
+  Rebuild();
+  return ack_body;
+}
+
+std::vector<std::string> MosDevice::DeleteRunningOrder(const MosElement& body) {
+  const std::string ro_id = body.Value("roID");
+  if (FindRunningOrder(ro_id) == nullptr) return PlainAck(ro_id, "NAK");
+  std::erase_if(running_orders_, [&](const MosRunningOrder& ro) { return ro.ro_id == ro_id; });
+  Rebuild();
+  return PlainAck(ro_id, "OK");
+}
+
+store::r_object* MosDevice::CreateEntry(const std::string& ro_id, const std::string& story_id,
+                                        const std::string& slug, const std::string& number) {
+  store::ScriptStore& store = run_.store();
+  store::e_object* first = store.first_line();
+  store::e_object* line =
+      store.IsOnlyLine(first) && store::IsEmptyLine(*first) && !store::IsSlugLine(*first)
+          ? first
+          : store.InsertLine(store.last_line(), true);
+  if (line == nullptr) return nullptr;
+  const std::string id = number.empty() ? std::to_string(++story_counter_) : number;
+  // The slug line carries the story number the way every story's slug does.
+  const std::string text = run_.options().slug_open_bracket + id +
+                           run_.options().slug_close_bracket + " " +
+                           store::Utf8ToCodePage(slug, kScriptCodePage);
+  line->text_a = text;
+  line->style_a.assign(text.size(), store.typing().style);
+  line->colour_a.assign(text.size(), store.typing().colour);
+  line->flags |= store::line_flag::kSlugLine;
+  store::r_object* entry = run_.CreateStoryEntry(line);
+  if (entry == nullptr) return nullptr;
+  entry->remote_key = ro_id;
+  entry->load_id = story_id;
+  entry->second_id = "0";
+  entry->story_id = id;
+  return entry;
+}
+
+void MosDevice::Rebuild() {
+  std::map<std::pair<std::string, std::string>, store::r_object*> entries;
+  std::vector<store::r_object*> received;
+  for (store::r_object* e : run_.Stories()) {
+    if (!e->remote_key.empty()) {
+      entries[{e->remote_key, e->load_id}] = e;
+      received.push_back(e);
+    }
+  }
+  std::vector<store::r_object*> wanted;
+  for (const MosRunningOrder& ro : running_orders_) {
+    for (const std::string& story : ro.stories) {
+      auto it = entries.find({ro.ro_id, story});
+      if (it != entries.end()) {
+        wanted.push_back(it->second);
+        entries.erase(it);
+      }
+    }
+  }
+  // What is left was received once and is no longer in any running order.
+  for (const auto& [key, entry] : entries) run_.DeleteStoryLines(entry);
+  std::erase_if(received, [&](store::r_object* e) {
+    return std::find(wanted.begin(), wanted.end(), e) == wanted.end();
+  });
+  if (received != wanted) {
+    for (store::r_object* e : wanted) run_.MoveStoryBefore(e, run_.run_end());
+  }
+  run_.RecountAll();
+}
+
+}  // namespace telvane::newsroom

@@ -1,0 +1,128 @@
+#pragma once
+
+// The program as a MOS device: newsroom systems connect, send running orders and stories and
+// get the replies of the protocol. The class never touches a socket: bytes of a connection go
+// in, the bytes to write back come out, and the time comes in with them. The running orders it
+// receives are mirrored into the run order, one story per running-order story.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "newsroom/mos_message.h"
+#include "platform/host.h"
+#include "runorder/run_order.h"
+
+namespace telvane::newsroom {
+
+struct MosDeviceSettings {
+  std::string mos_id;
+  bool unicode = true;
+  std::size_t buffer_limit = 4u << 20;
+  // listMachInfo's texts.
+  std::string hardware = "Telvane - PCI";
+  std::string software_version;
+  std::string build_date;     // a time text
+  std::string serial_number;  // decimal
+  std::string start_time;     // a time text
+};
+
+// A status-line message: a catalogue number and the text after it (may be empty).
+struct MosNotice {
+  int number = 0;
+  std::string suffix;
+};
+
+struct MosOutput {
+  // Each reply complete, to be written in one send.
+  std::vector<std::vector<std::uint8_t>> replies;
+  std::vector<MosNotice> notices;
+  // The buffer overflowed: the adapter closes the connection.
+  bool drop = false;
+};
+
+struct MosRunningOrder {
+  std::string ro_id;
+  std::string slug;
+  std::string trigger;
+  std::string owner_ncs_id;
+  std::string ed_start;
+  std::string ed_dur;
+  std::vector<std::string> stories;  // storyIDs in the order the newsroom system gave
+};
+
+std::string MosTimeText(const platform::LocalTime& t);
+
+class MosDevice {
+ public:
+  static constexpr int kSlots = 32;
+
+  MosDevice(runorder::RunOrder& run, MosDeviceSettings settings);
+
+  const MosDeviceSettings& settings() const { return settings_; }
+
+  // A peer connected: its slot, or none when all slots are taken.
+  std::optional<int> Connect();
+  void Disconnect(int slot);
+  int connection_count() const;
+
+  // Bytes that arrived on slot; every whole message among them is handled and answered.
+  MosOutput Receive(int slot, std::span<const std::uint8_t> bytes, const platform::LocalTime& now);
+
+  // The running orders, earliest roEdStart first.
+  const std::vector<MosRunningOrder>& running_orders() const { return running_orders_; }
+
+ private:
+  struct Slot {
+    bool used = false;
+    std::optional<MosFramer> framer;
+    // The last message's identifier and reply: a repeated message is answered again, not
+    // applied twice.
+    std::string last_message_id;
+    std::vector<std::uint8_t> last_reply;
+  };
+  struct Header {
+    std::string mos_id;
+    std::string ncs_id;
+    std::string message_id;
+  };
+
+  std::vector<std::string> Handle(const MosElement& mos, const platform::LocalTime& now,
+                                  MosOutput& out);
+  std::vector<std::string> Wrap(const Header& header, std::vector<std::string> body) const;
+  std::vector<std::string> PlainAck(const std::string& ro_id, const std::string& status) const;
+  std::vector<std::string> RunningOrderAck(const MosRunningOrder& ro) const;
+  std::vector<std::string> CreateRunningOrder(const MosElement& body, const Header& header,
+                                              bool replace, const platform::LocalTime& now);
+  std::vector<std::string> DeleteRunningOrder(const MosElement& body);
+  // The story operations on one running order (mos_stories.cpp).
+  std::vector<std::string> AppendStories(const MosElement& body);
+  std::vector<std::string> InsertStories(const MosElement& body);
+  std::vector<std::string> DeleteStories(const MosElement& body);
+  std::vector<std::string> MoveStory(const MosElement& body);
+  std::vector<std::string> SwapStories(const MosElement& body);
+  std::vector<std::string> ElementAction(const MosElement& body, MosOutput& out,
+                                         const std::string& ncs_id);
+  std::vector<std::string> ListRunningOrder(const MosElement& body) const;
+  std::vector<std::string> ListAllRunningOrders() const;
+  std::vector<std::string> MachineInfo(const platform::LocalTime& now) const;
+  MosRunningOrder* FindRunningOrder(const std::string& ro_id);
+  // Sorts the running orders and makes the run order follow them: missing stories are
+  // created, stories no longer received are deleted with their lines, the order is restored.
+  void Rebuild();
+  store::r_object* CreateEntry(const std::string& ro_id, const std::string& story_id,
+                               const std::string& slug, const std::string& number);
+
+  runorder::RunOrder& run_;
+  MosDeviceSettings settings_;
+  std::array<Slot, kSlots> slots_;
+  std::vector<MosRunningOrder> running_orders_;
+  std::string last_ncs_id_;
+  int story_counter_ = 0;
+};
+
+}  // namespace telvane::newsroom
