@@ -13,24 +13,6 @@ namespace {
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kMaxReferenceLength = 12;
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool ValidScalar(char32_t c) {
   return c != 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
@@ -43,13 +25,13 @@ std::string DecodeUtf16Be(std::span<const std::uint8_t> bytes) {
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
       const char32_t low = static_cast<char32_t>(bytes[i + 2] << 8 | bytes[i + 3]);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        store::AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         i += 2;
         continue;
       }
     }
     if (unit == 0) continue;
-    AppendUtf8(out, ValidScalar(unit) ? unit : 0xFFFD);
+    store::AppendUtf8(out, ValidScalar(unit) ? unit : 0xFFFD);
   }
   return out;
 }
@@ -117,7 +99,8 @@ void AppendDecoded(std::string& out, std::string_view text) {
       i = amp + 1;
       continue;
     }
-    if (const auto c = ReferenceValue(text.substr(amp + 1, semi - amp - 1))) AppendUtf8(out, *c);
+    if (const auto c = ReferenceValue(text.substr(amp + 1, semi - amp - 1)))
+      store::AppendUtf8(out, *c);
     i = semi + 1;
   }
 }

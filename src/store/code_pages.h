@@ -24,6 +24,8 @@ bool IsKnownCodePage(int code_page);
 char32_t ByteToUnicode(std::uint8_t byte, int code_page);
 std::optional<std::uint8_t> UnicodeToByte(char32_t unicode, int code_page);
 
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t code_point);
 std::string CodePageToUtf8(std::string_view bytes, int code_page);
 // A character the code page lacks, and a malformed UTF-8 sequence, become '?'.
 std::string Utf8ToCodePage(std::string_view utf8, int code_page);
