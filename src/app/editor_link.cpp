@@ -12,14 +12,19 @@ editor::EditorLinks EditorLink::links() {
 }
 
 void EditorLink::ScriptEdited(const editor::EditNotice& notice) {
-  const runorder::TimingOptions timing = runorder::TimingOptionsFrom(app_.settings());
+  const runorder::TimingOptions& timing = app_.run_order().timing();
   store::ScriptStore& store = app_.store();
   if (notice.stories_changed) {
     runorder::RecountAllStories(store, timing);
     if (windows_ != nullptr) windows_->StoriesChanged();
   } else {
+    const store::r_object* counted = nullptr;
     for (const store::e_object* line : {notice.first_line, notice.caret_line}) {
       if (line == nullptr || store::IsMargin(*line) || line == store.edit_tail()) continue;
+      // An edit within one story counts it once.
+      const store::r_object* story = app_.run_order().StoryOfLine(line);
+      if (story != nullptr && story == counted) continue;
+      counted = story;
       // The run order window counts the story itself, so that it can move the times after it
       // by the difference.
       if (windows_ != nullptr) {

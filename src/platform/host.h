@@ -108,7 +108,7 @@ class TcpConnection {
   virtual bool IsOpen() const = 0;
   virtual std::string PeerAddress() const = 0;
   // Bytes written and not yet taken by the peer; a peer that stops reading makes it grow.
-  virtual std::size_t PendingBytes() const { return 0; }
+  virtual std::size_t PendingBytes() const = 0;
 };
 
 class TcpServer {

@@ -153,6 +153,18 @@ TEST_F(ScriptFilesTest, RtfAndPagewranglerScriptsAreRead) {
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 
+// Whether another station could open path for writing now (a process of its own, as the
+// share rules hold between processes).
+bool OtherStationCanWrite(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::_exit(SharedFile::Open(path, Access::kReadWrite, Share::kReadOnly).ok() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WEXITSTATUS(status) == 0;
+}
+
 TEST_F(ScriptFilesTest, MultiUserHoldsTheFileAgainstOtherStations) {
   settings.SetBool(config::Key::kScriptMultiUser, true);
   dir.Write("show.tvl", DemoFile());
@@ -160,22 +172,13 @@ TEST_F(ScriptFilesTest, MultiUserHoldsTheFileAgainstOtherStations) {
   ASSERT_TRUE(files.OpenScriptFile(path));
   EXPECT_TRUE(files.holds_file());
   EXPECT_TRUE(op.locked);
-  const auto other_station_writes = [&] {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::_exit(SharedFile::Open(path, Access::kReadWrite, Share::kReadOnly).ok() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WEXITSTATUS(status) == 0;
-  };
-  EXPECT_FALSE(other_station_writes());
+  EXPECT_FALSE(OtherStationCanWrite(path));
   files.set_current_file_name(path);
   ASSERT_TRUE(files.SaveScript());
   Settle();
   EXPECT_EQ(files.save_error_code(), 0);
   EXPECT_TRUE(files.holds_file());  // held again after the save
-  EXPECT_FALSE(other_station_writes());
+  EXPECT_FALSE(OtherStationCanWrite(path));
 }
 
 TEST_F(ScriptFilesTest, AFailedSaveKeepsThePreviousFile) {
@@ -218,18 +221,6 @@ TEST_F(ScriptFilesTest, BusyOwnerAndRunningSaveRefuse) {
   Settle();
   EXPECT_EQ(op.asked.back(), "#887");
   EXPECT_FALSE(platform::FileExists(dir.File("x.tvl")));
-}
-
-// Whether another station could open path for writing now (a process of its own, as the
-// share rules hold between processes).
-bool OtherStationCanWrite(const std::string& path) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::_exit(SharedFile::Open(path, Access::kReadWrite, Share::kReadOnly).ok() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WEXITSTATUS(status) == 0;
 }
 
 // A file that cannot be read never costs the script that is open: the script, its name and

@@ -133,7 +133,9 @@ class MemoryConnection : public platform::TcpConnection,
     auto other = other_.lock();
     if (!open_ || !other) return;
     std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-    net_.events_.push_back([other, copy = std::move(copy)] {
+    pending_ += copy.size();
+    net_.events_.push_back([self = shared_from_this(), other, copy = std::move(copy)] {
+      self->pending_ -= copy.size();
       if (other->open_ && other->handler_.on_data) other->handler_.on_data(copy);
     });
   }
@@ -150,12 +152,15 @@ class MemoryConnection : public platform::TcpConnection,
   }
   bool IsOpen() const override { return open_; }
   std::string PeerAddress() const override { return peer_; }
+  // Written and not yet delivered: the network delivers when the loop runs its events.
+  std::size_t PendingBytes() const override { return pending_; }
 
   MemoryNetwork& net_;
   std::string peer_;
   platform::TcpHandler handler_;
   std::weak_ptr<MemoryConnection> other_;
   bool open_ = true;
+  std::size_t pending_ = 0;
 };
 
 class MemoryServer : public platform::TcpServer {
