@@ -169,6 +169,21 @@ class RtfReader {
     engine_.PutChar(c);
   }
 
+  // A character given by its Unicode value, in the code page of its script.
+  void Unicode(char16_t u) {
+    const int skip = pending_skip_;
+    pending_skip_ = 0;
+    group_start_ = false;
+    if (overflow_ == 0 && !state_.skip && !state_.hidden) {
+      if (state_.caps && u >= 'a' && u <= 'z') u = static_cast<char16_t>(u - 'a' + 'A');
+      engine_.SetBold(state_.bold);
+      engine_.SetItalic(state_.italic);
+      engine_.SetUnderline(state_.underline);
+      engine_.PutUnicode(u);
+    }
+    pending_skip_ = skip;
+  }
+
   // A character the document gives by a control: never counted against \uc's replacement.
   void Character(std::uint8_t c) {
     const int skip = pending_skip_;
@@ -273,9 +288,7 @@ class RtfReader {
         break;
       case Word::kUnicode: {
         // Negative values stand for the upper half of the 16-bit range.
-        const auto u = static_cast<char32_t>(param < 0 ? param + 65536 : param);
-        const auto byte = store::UnicodeToByte(u, store::kDefaultCodePage);
-        Character(byte.value_or(static_cast<std::uint8_t>('?')));
+        Unicode(static_cast<char16_t>(param < 0 ? param + 65536 : param));
         pending_skip_ = state_.unicode_skip;
         break;
       }

@@ -12,6 +12,7 @@
 #include "formats/rtf_files.h"
 #include "formats/text_files.h"
 #include "formats/text_import.h"
+#include "formats/word_document.h"
 #include "platform/files.h"
 
 namespace telvane::formats {
@@ -213,6 +214,8 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.read = ReadPlainText(*data, target);
   } else if (format == kRtf) {
     outcome.read = ReadRtf(*data, target);
+  } else if (format == kOleDocument) {
+    outcome.read = ReadWord(path, *data, target);
   } else if (format == kPagewrangler) {
     const std::string_view dialogue = PagewranglerDialogue(*data);
     if (dialogue.empty()) {
@@ -282,12 +285,12 @@ bool ScriptFiles::ReadScriptFile(const std::string& path) {
 }
 
 bool ScriptFiles::ReadPlainText(const std::string& data, store::ScriptStore& target) {
-  // UTF-8 text tells its own encoding: there is nothing to ask.
-  const std::optional<std::string> utf8 = Utf8TextAsWindows(data);
+  // UTF-8 and UTF-16 text tell their own encoding: there is nothing to ask.
+  const std::optional<std::u16string> unicode = UnicodeTextOf(data);
   bool dos = false;
-  if (!utf8 && text_answer_) {
+  if (!unicode && text_answer_) {
     dos = *text_answer_ == TextAnswer::kDos;
-  } else if (!utf8 && !polling_) {
+  } else if (!unicode && !polling_) {
     const BoxAnswer answer =
         op_.Ask(op_.MessageText(580), BoxKind::kConfirmation, BoxButtons::kYesNoCancel);
     if (answer == BoxAnswer::kCancel) {
@@ -307,7 +310,11 @@ bool ScriptFiles::ReadPlainText(const std::string& data, store::ScriptStore& tar
   options.descripting_width = settings_.Int(Key::kScriptAsciiDescriptingWidth);
   options.slug_open = target.options().slug_open_bracket;
   options.slug_close = target.options().slug_close_bracket;
-  ImportPlainText(utf8 ? *utf8 : data, options, engine);
+  if (unicode) {
+    ImportUnicodeText(*unicode, options, engine);
+  } else {
+    ImportPlainText(data, options, engine);
+  }
   settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
   return true;
 }
@@ -320,6 +327,30 @@ bool ScriptFiles::ReadRtf(std::string_view data, store::ScriptStore& target) {
   }
   TextImport engine(target, insertion, TextImportOptionsFrom(settings_));
   ImportRtf(data, engine);
+  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
+  return true;
+}
+
+bool ScriptFiles::ReadWord(const std::string& path, std::string_view data,
+                           store::ScriptStore& target) {
+  store::e_object* insertion = PrepareInsertion(target);
+  if (insertion == nullptr) {
+    load_abort_ = true;
+    return false;
+  }
+  TextImportOptions options = TextImportOptionsFrom(settings_);
+  // A Word paragraph mark ends its line with a hard return.
+  options.accept_cr = true;
+  TextImport engine(target, insertion, options);
+  const WordReadOutcome outcome = ImportWordDocument(data, engine);
+  if (outcome.result != WordReadResult::kRead) {
+    load_abort_ = true;
+    if (!polling_) {
+      op_.Ask("The Word document cannot be read (" + outcome.reason + "): " + path,
+              BoxKind::kError, BoxButtons::kOk);
+    }
+    return false;
+  }
   settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
   return true;
 }

@@ -144,6 +144,7 @@ class ScriptFiles : private NativeReadCalls {
   store::e_object* PrepareInsertion(store::ScriptStore& target);
   bool ReadPlainText(const std::string& data, store::ScriptStore& target);
   bool ReadRtf(std::string_view data, store::ScriptStore& target);
+  bool ReadWord(const std::string& path, std::string_view data, store::ScriptStore& target);
 
   store::ScriptStore& store_;
   config::Settings& settings_;

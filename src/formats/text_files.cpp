@@ -87,14 +87,46 @@ bool LooksLikeUtf8(std::string_view data) {
 
 }  // namespace
 
-std::optional<std::string> Utf8TextAsWindows(std::string_view data) {
+std::optional<std::u16string> UnicodeTextOf(std::string_view data) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(data[i]); };
+  if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF")) {
+    const bool little_endian = byte(0) == 0xFF;
+    std::u16string out;
+    out.reserve(data.size() / 2);
+    for (std::size_t i = 2; i + 1 < data.size(); i += 2) {
+      const unsigned low = little_endian ? byte(i) : byte(i + 1);
+      const unsigned high = little_endian ? byte(i + 1) : byte(i);
+      out.push_back(static_cast<char16_t>(low | high << 8));
+    }
+    return out;
+  }
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   if (data.starts_with(kBom)) {
     data.remove_prefix(kBom.size());
   } else if (!LooksLikeUtf8(data)) {
     return std::nullopt;
   }
-  return store::Utf8ToCodePage(data, store::kDefaultCodePage);
+  std::u16string out;
+  out.reserve(data.size());
+  for (std::size_t i = 0; i < data.size();) {
+    const std::uint8_t c = byte(i);
+    const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 7);
+    bool well_formed = i + length <= data.size() && (length == 1 || c >= 0xC2) && c <= 0xF4;
+    for (std::size_t k = 1; well_formed && k < length; ++k) {
+      well_formed = (byte(i + k) & 0xC0) == 0x80;
+      cp = cp << 6 | (byte(i + k) & 0x3F);
+    }
+    if (!well_formed) {
+      out.push_back(u'?');
+      ++i;
+      continue;
+    }
+    // Characters beyond the 16-bit range have no code page byte.
+    out.push_back(cp > 0xFFFF ? u'?' : static_cast<char16_t>(cp));
+    i += length;
+  }
+  return out;
 }
 
 const ByteTable& DosInputTable() {
@@ -107,13 +139,19 @@ const ByteTable& DosOutputTable() {
   return table;
 }
 
-void ImportPlainText(std::string_view data, const PlainTextOptions& options, TextImport& engine) {
+namespace {
+
+// Units are code page bytes, or UTF-16 units when unicode is set.
+template <typename Units>
+void FeedText(const Units& data, bool unicode, const PlainTextOptions& options,
+              TextImport& engine) {
   int column = 0;
   bool in_slug_id = false;
-  std::uint8_t previous = 0;
-  for (const char ch : data) {
-    auto c = static_cast<std::uint8_t>(ch);
-    if (options.dos) c = DosInputTable()[c];
+  char32_t previous = 0;
+  for (const auto unit : data) {
+    char32_t c = unicode ? static_cast<char32_t>(unit)
+                         : static_cast<char32_t>(static_cast<std::uint8_t>(unit));
+    if (options.dos && !unicode) c = DosInputTable()[c];
     if (c == kLf) {
       // Line feeds do not count as columns. A line feed alone is a line end of a Unix file:
       // it ends the line as the carriage return of a Windows file does.
@@ -125,7 +163,7 @@ void ImportPlainText(std::string_view data, const PlainTextOptions& options, Tex
     if (c == kCr) {
       column = 0;
       in_slug_id = false;
-      engine.PutChar(c);
+      engine.PutChar(kCr);
       continue;
     }
     if (column < options.descripting_width) {
@@ -134,9 +172,25 @@ void ImportPlainText(std::string_view data, const PlainTextOptions& options, Tex
       if (!in_slug_id) continue;
       if (c == static_cast<std::uint8_t>(options.slug_close)) in_slug_id = false;
     }
-    Feed(c, engine);
+    if (unicode && c >= 128) {
+      // The byte order mark inside the text is no character.
+      if (c != 0xFEFF) engine.PutUnicode(static_cast<char16_t>(c));
+    } else {
+      Feed(static_cast<std::uint8_t>(c), engine);
+    }
   }
   engine.Finish();
+}
+
+}  // namespace
+
+void ImportPlainText(std::string_view data, const PlainTextOptions& options, TextImport& engine) {
+  FeedText(data, false, options, engine);
+}
+
+void ImportUnicodeText(std::u16string_view text, const PlainTextOptions& options,
+                       TextImport& engine) {
+  FeedText(text, true, options, engine);
 }
 
 std::string ExportText(const store::ScriptStore& store, const store::e_object* first,

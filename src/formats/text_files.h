@@ -28,12 +28,16 @@ struct PlainTextOptions {
   char slug_close = ']';
 };
 
-// UTF-8 text, told by its byte order mark or by multi-byte sequences that are all well formed,
-// as code page 1252 bytes (a character the code page lacks becomes "?"); nothing otherwise.
-std::optional<std::string> Utf8TextAsWindows(std::string_view data);
+// Text that tells its own encoding, as UTF-16: UTF-16 with its byte order mark (FF FE or
+// FE FF), UTF-8 with its mark or with multi-byte sequences that are all well formed. Nothing
+// for other text.
+std::optional<std::u16string> UnicodeTextOf(std::string_view data);
 
 // Feeds the whole text to the engine and finishes it.
 void ImportPlainText(std::string_view data, const PlainTextOptions& options, TextImport& engine);
+// The same for decoded text: each character in the code page of its script.
+void ImportUnicodeText(std::u16string_view text, const PlainTextOptions& options,
+                       TextImport& engine);
 
 // The lines from first on (the whole script, or the story that first belongs to), each as
 // segment A and B followed by CR LF; cloaked lines only when with_cloaked.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/native_unicode.h"
 #include "store/code_pages.h"
 #include "store/line_fit.h"
 
@@ -84,7 +85,7 @@ void TextImport::PutChar(std::uint8_t c) {
   }
   if (skipping_) return;
   // 2.
-  if (options_.force_uppercase) c = store::ToUpperByte(c, store::kDefaultCodePage);
+  if (options_.force_uppercase) c = store::ToUpperByte(c, code_page_);
   const bool command = history_[1] == '%' && history_[2] == '%' && IsAlnum(c);
   history_[0] = history_[1];
   history_[1] = history_[2];
@@ -132,6 +133,48 @@ void TextImport::PutChar(std::uint8_t c) {
   }
   Append(c);
   CheckWidth();
+}
+
+void TextImport::PutUnicode(char16_t unit) {
+  if (unit < 128) {
+    PutChar(static_cast<std::uint8_t>(unit));
+    return;
+  }
+  std::optional<std::uint8_t> byte = store::UnicodeToByte(unit, code_page_);
+  if (!byte) {
+    const CharsetChoice choice = MapUnicodeChar(unit, store_.typing().keyboard_language);
+    byte = store::UnicodeToByte(unit, choice.code_page);
+    if (byte) SetCodePage(choice.code_page, choice.charset, choice.keyboard_layout);
+  }
+  PutChar(byte.value_or(static_cast<std::uint8_t>('?')));
+}
+
+void TextImport::SetCodePage(int code_page, int charset, std::int32_t keyboard_layout) {
+  if (code_page == code_page_) return;
+  const auto has_upper_half = [](const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<std::uint8_t>(c) >= 128; });
+  };
+  // Bytes of the old code page would read as other letters under the new one.
+  if (has_upper_half(pending_.text) ||
+      (!line_ended_ && (has_upper_half(line_->text_a) || has_upper_half(line_->text_b)))) {
+    BreakLine();
+  }
+  code_page_ = code_page;
+  charset_ = charset;
+  keyboard_layout_ = keyboard_layout;
+  charset_chosen_ = true;
+  if (!line_ended_) ApplyCharset(line_);
+}
+
+void TextImport::ApplyCharset(e_object* first) {
+  if (!charset_chosen_) return;
+  for (e_object* l = first; l != nullptr && l != store_.edit_tail(); l = l->next) {
+    l->flags = (l->flags & ~line_flag::kCharsetMask) |
+               (static_cast<std::uint32_t>(charset_) << line_flag::kCharsetShift);
+    l->keyboard_layout = keyboard_layout_;
+    if (l == line_) break;
+  }
 }
 
 void TextImport::Append(std::uint8_t c) {
@@ -204,6 +247,7 @@ void TextImport::StartLine() {
   if (right_to_left_) added->flags |= line_flag::kRightToLeft;
   line_ = added;
   line_ended_ = false;
+  ApplyCharset(added);
 }
 
 void TextImport::EndLine(bool hard_return) {
@@ -238,7 +282,9 @@ void TextImport::PlacePending() {
   StyledText text = store_.GetLineText(line_);
   text.append(pending_);
   pending_.clear();
+  e_object* first = line_;
   line_ = store::LayOutText(store_, line_, std::move(text), 0);
+  ApplyCharset(first);
 }
 
 void TextImport::PlaceSlug() {

@@ -49,6 +49,10 @@ class TextImport {
   TextImport(store::ScriptStore& store, store::e_object* insertion, TextImportOptions options);
 
   void PutChar(std::uint8_t c);
+  // A UTF-16 character: placed as a byte of its script's code page, the line taking that
+  // script's character set. A line holds one character set, so text of another script that
+  // the code page cannot hold starts a new line.
+  void PutUnicode(char16_t unit);
   // Runs the command of a letter as "%%" and the letter would.
   void Command(char letter);
   // Places what is pending (a pending slug as a slug line) and ends the import.
@@ -81,6 +85,9 @@ class TextImport {
   void SetInverse(bool on);
   void SetStyleBit(std::uint8_t bit, bool on);
   std::uint8_t TextFont() const;
+  void SetCodePage(int code_page, int charset, std::int32_t keyboard_layout);
+  // Gives the lines from first to the insertion line the character set in force.
+  void ApplyCharset(store::e_object* first);
 
   store::ScriptStore& store_;
   store::e_object* line_;
@@ -99,6 +106,12 @@ class TextImport {
   int blanks_ = 0;
   std::uint8_t history_[3] = {0, 0, 0};
   int stories_ = 0;
+  // The code page of the text in force and the character set of its lines; set_ once any
+  // text chose one other than the default.
+  int code_page_ = 1252;
+  int charset_ = store::kDefaultCharset;
+  std::int32_t keyboard_layout_ = 0;
+  bool charset_chosen_ = false;
 };
 
 }  // namespace telvane::formats

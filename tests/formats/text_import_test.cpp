@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "formats/text_files.h"
+#include "platform/files.h"
+#include "store/code_pages.h"
 #include "support/fixed_measure.h"
 #include "support/quiet_notices.h"
 
@@ -259,24 +261,69 @@ TEST(PlainText, DescriptingWidthDropsColumnsButKeepsTheSlugIdentifier) {
   EXPECT_EQ(into.Lines(), (Lines{"Hello|", "[A1]Fire|"}));
 }
 
-TEST(PlainText, Utf8TextIsToldByItsMarkOrItsSequences) {
+TEST(PlainText, UnicodeTextIsToldByItsMarkOrItsSequences) {
   struct Case {
     std::string data;
-    std::optional<std::string> windows;
+    std::optional<std::u16string> text;
   };
   const std::vector<Case> cases = {
       {"\xEF\xBB\xBF"
        "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D",
-       "caf\xe9 \x93q\x94"},
-      {"caf\xC3\xA9 \xD0\x96", "caf\xe9 ?"},
+       u"caf\u00E9 \u201Cq\u201D"},
+      {"caf\xC3\xA9 \xD0\x96 \xF0\x9F\x98\x80", u"caf\u00E9 \u0416 ?"},
+      {std::string("\xFF\xFEh\0\x16\x04", 6), u"h\u0416"},
+      {std::string("\xFE\xFF\0h\x04\x16", 6), u"h\u0416"},
       {"plain ascii", std::nullopt},
       {"caf\xe9 in 1252", std::nullopt},
       {"caf\xC3\xA9 then \xe9 alone", std::nullopt},
       {"cut \xC3", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Utf8TextAsWindows(c.data), c.windows) << c.data;
+    EXPECT_EQ(UnicodeTextOf(c.data), c.text) << c.data;
   }
+}
+
+TEST(PlainText, TextFilesOfEachEncodingGiveTheSameScript) {
+  const auto read = [](const char* name) {
+    auto bytes =
+        platform::ReadWholeFile(std::string(TELVANE_SOURCE_DIR "/tests/formats/fixtures/") + name);
+    EXPECT_TRUE(bytes.ok()) << name;
+    return bytes ? *bytes : std::string();
+  };
+  // Each line as its character set and its text in UTF-8.
+  const auto import = [](const std::string& data, bool dos) {
+    Imported into;
+    TextImportOptions o;
+    o.accept_cr = true;
+    TextImport engine = into.Engine(o);
+    const PlainTextOptions plain{.dos = dos};
+    if (const auto unicode = UnicodeTextOf(data)) {
+      ImportUnicodeText(*unicode, plain, engine);
+    } else {
+      ImportPlainText(data, plain, engine);
+    }
+    EXPECT_EQ(into.store().CheckScriptLinks().code, 0);
+    Lines lines;
+    for (const e_object* l = into.store().first_line(); l != into.store().edit_tail();
+         l = l->next) {
+      const int charset = store::CharsetOf(*l);
+      lines.push_back(std::to_string(charset) + " " +
+                      store::CodePageToUtf8(l->text_a + l->text_b,
+                                            store::CodePageOfCharset(charset)));
+    }
+    return lines;
+  };
+  const Lines all = {"1 [A1] Weather",
+                     "1 Sunny and warm, caf\u00E9 na\u00EFve \u2013 \u201Cquoted\u201D.",
+                     "1 [A2] World",
+                     "204 \u0414\u043E\u0431\u0440\u044B\u0439 \u0432\u0435\u0447\u0435\u0440.",
+                     "161 \u039A\u03B1\u03BB\u03B7\u03C3\u03C0\u03AD\u03C1\u03B1."};
+  EXPECT_EQ(import(read("text-source.txt"), false), all);
+  EXPECT_EQ(import(read("text-utf8-bom.txt"), false), all);
+  EXPECT_EQ(import(read("text-utf16.txt"), false), all);
+  const Lines latin = {"1 [A1] Weather", "1 Sunny and warm, caf\u00E9 na\u00EFve, \u00E0 la carte."};
+  EXPECT_EQ(import(read("text-1252.txt"), false), latin);
+  EXPECT_EQ(import(read("text-437.txt"), true), latin);
 }
 
 TEST(TextExport, WritesLinesOfTheScriptOrOneStory) {

@@ -1,0 +1,212 @@
+#include "formats/word_document.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "formats/compound_file.h"
+#include "platform/files.h"
+#include "store/code_pages.h"
+#include "support/fixed_measure.h"
+#include "support/quiet_notices.h"
+
+namespace telvane::formats {
+namespace {
+
+using store::e_object;
+namespace lf = store::line_flag;
+using Paragraphs = std::vector<std::string>;
+
+std::string Fixture(const char* name) {
+  auto bytes =
+      platform::ReadWholeFile(std::string(TELVANE_SOURCE_DIR "/tests/formats/fixtures/") + name);
+  EXPECT_TRUE(bytes.ok()) << name;
+  return bytes ? *bytes : std::string();
+}
+
+class Script {
+ public:
+  Script() { store_.NewScript(); }
+  store::ScriptStore& store() { return store_; }
+
+  WordReadOutcome FromWord(std::string_view data) {
+    TextImportOptions o;
+    o.accept_cr = true;
+    TextImport engine(store_, store_.first_line(), o);
+    return ImportWordDocument(data, engine);
+  }
+
+  // Each paragraph (lines up to a hard return) as UTF-8, with "*" around bold, "/" around
+  // italic and "_" around underlined runs, "S:" before a slug line, "^" after a page break
+  // and the character set in braces when it is not the default.
+  Paragraphs Described() const {
+    Paragraphs out;
+    std::string paragraph;
+    std::uint8_t style = 0;
+    for (const e_object* l = store_.first_line(); l != store_.edit_tail(); l = l->next) {
+      if (paragraph.empty()) {
+        if (store::IsSlugLine(*l)) paragraph += "S:";
+        if (store::CharsetOf(*l) != store::kDefaultCharset) {
+          paragraph += "{" + std::to_string(store::CharsetOf(*l)) + "}";
+        }
+      }
+      const std::string text = l->text_a + l->text_b;
+      const std::string styles = l->style_a + l->style_b;
+      const int code_page = store::CodePageOfCharset(store::CharsetOf(*l));
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto s = static_cast<std::uint8_t>(styles[i] & 7);
+        const auto mark = [&](std::uint8_t bit, char c) {
+          if ((s & bit) != (style & bit)) paragraph += c;
+        };
+        mark(store::style_bit::kBold, '*');
+        mark(store::style_bit::kItalic, '/');
+        mark(store::style_bit::kUnderline, '_');
+        style = s;
+        store::AppendUtf8(paragraph,
+                          store::ByteToUnicode(static_cast<std::uint8_t>(text[i]), code_page));
+      }
+      if (store::HasFlag(*l, lf::kPageBreak)) paragraph += "^";
+      if (store::HasFlag(*l, lf::kHardReturn)) {
+        out.push_back(paragraph);
+        paragraph.clear();
+      }
+    }
+    if (!paragraph.empty()) out.push_back(paragraph);
+    return out;
+  }
+
+ private:
+  testing::FixedMeasure measure_;
+  testing::QuietNotices notices_;
+  store::ScriptStore store_{measure_, notices_};
+};
+
+TEST(WordDocument, ReadsTheTextStylesAndBreaksOfAWordProcessorsDocument) {
+  Script s;
+  ASSERT_EQ(s.FromWord(Fixture("document.doc")).result, WordReadResult::kRead);
+  EXPECT_EQ(s.store().CheckScriptLinks().code, 0);
+  EXPECT_EQ(s.Described(),
+            (Paragraphs{
+                "S:[A1] Weather",
+                "Plain, *bold*, /italic/ and _underlined_ words.",
+                "\u201CQuoted\u201D \u2018single\u2019 \u2013 en dash \u2014 em dash, no\u00A0break, "
+                "caf\u00E9 na\u00EFve.^",
+                "S:[A2] World",
+                "{204}\u0414\u043E\u0431\u0440\u044B\u0439 \u0432\u0435\u0447\u0435\u0440.",
+                "{161}\u039A\u03B1\u03BB\u03B7\u03C3\u03C0\u03AD\u03C1\u03B1.",
+                // Cells are separated by a blank; a row ends its paragraph. The image has no text.
+                "{161}Cell one Cell two",
+                "{161}Cell three Cell four",
+                "{161} After the image.",
+            }));
+  const store::r_object* first = s.store().run_head()->next;
+  ASSERT_NE(first->line, nullptr);
+  EXPECT_EQ(first->story_id, "A1");
+  EXPECT_EQ(first->next->story_id, "A2");
+}
+
+// The offset of the directory entry named name (ASCII) in a compound file.
+std::size_t EntryOffset(const std::string& file, std::string_view name) {
+  std::string utf16;
+  for (const char c : name) {
+    utf16.push_back(c);
+    utf16.push_back('\0');
+  }
+  const std::size_t at = file.find(utf16);
+  EXPECT_NE(at, std::string::npos) << name;
+  return at;
+}
+
+void Put32(std::string& file, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+std::uint32_t Get32(const std::string& file, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(file[at + i]);
+  return v;
+}
+
+// The allocation table entry of a regular sector (the table's first sector only).
+std::size_t FatEntry(const std::string& file, std::uint32_t sector) {
+  return (std::size_t{Get32(file, 0x4C)} + 1) * 512 + sector * 4;
+}
+
+TEST(WordDocument, DamagedFilesFailWithAReasonAndPlaceNothing) {
+  const std::string good = Fixture("document.doc");
+  const std::size_t stream = EntryOffset(good, "WordDocument");
+  const std::uint32_t stream_start = Get32(good, stream + 0x74);
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    WordReadResult result;
+  };
+  const std::vector<Case> cases = {
+      {"cut inside the header", [](std::string& f) { f.resize(300); }, WordReadResult::kNoStorage},
+      {"cut in half", [](std::string& f) { f.resize(f.size() / 2); }, WordReadResult::kNoStorage},
+      {"not a compound file", [](std::string& f) { f[3] = 'x'; }, WordReadResult::kNoStorage},
+      {"stream chain loops on itself",
+       [&](std::string& f) { Put32(f, FatEntry(f, stream_start), stream_start); },
+       WordReadResult::kNoStorage},
+      {"directory chain loops on itself",
+       [](std::string& f) {
+         const std::uint32_t directory = Get32(f, 0x30);
+         Put32(f, FatEntry(f, directory), directory);
+       },
+       WordReadResult::kNoStorage},
+      {"stream starts outside the file",
+       [&](std::string& f) { Put32(f, stream + 0x74, 0x00FFFFF0); }, WordReadResult::kNoStorage},
+      {"table sector outside the file", [](std::string& f) { Put32(f, 0x4C, 0x7FFFFFF0); },
+       WordReadResult::kNoStorage},
+      {"more table sectors than the file holds", [](std::string& f) { Put32(f, 0x2C, 100000); },
+       WordReadResult::kNoStorage},
+      {"stream longer than its chain",
+       [&](std::string& f) { Put32(f, stream + 0x78, 0x00100000); }, WordReadResult::kNoStorage},
+      {"directory tree points at itself",
+       [&](std::string& f) {
+         const std::uint32_t index = static_cast<std::uint32_t>(
+             (stream - (std::size_t{Get32(f, 0x30)} + 1) * 512) / 128);
+         Put32(f, stream + 0x44, index);
+       },
+       WordReadResult::kNoStorage},
+      {"no document stream", [&](std::string& f) { f[stream] = 'X'; }, WordReadResult::kNoStream},
+      {"document stream not a Word document",
+       [&](std::string& f) { Put32(f, (std::size_t{stream_start} + 1) * 512, 0); },
+       WordReadResult::kBadDocument},
+      {"text length beyond the stream",
+       [&](std::string& f) { Put32(f, (std::size_t{stream_start} + 1) * 512 + 76, 0x7FFFFFFF); },
+       WordReadResult::kBadDocument},
+  };
+  for (const Case& c : cases) {
+    std::string damaged = good;
+    c.damage(damaged);
+    Script s;
+    const WordReadOutcome outcome = s.FromWord(damaged);
+    EXPECT_EQ(outcome.result, c.result) << c.name;
+    EXPECT_FALSE(outcome.reason.empty()) << c.name;
+    EXPECT_EQ(s.Described(), Paragraphs{}) << c.name;
+    EXPECT_EQ(s.store().CheckScriptLinks().code, 0) << c.name;
+  }
+}
+
+TEST(CompoundFile, ReadsStreamsFromTheMiniStreamAndTheRegularSectors) {
+  const std::string file = Fixture("document.doc");
+  CompoundError error = CompoundError::kNone;
+  const auto storage = CompoundFile::Open(file, &error);
+  ASSERT_TRUE(storage.has_value());
+  // The document stream is larger than the mini stream's limit; the summary is smaller.
+  const auto document = storage->ReadStream(u"worddocument", &error);
+  ASSERT_TRUE(document.has_value());
+  EXPECT_EQ(document->substr(0, 2), "\xEC\xA5");
+  const auto summary = storage->ReadStream(u"\u0005SummaryInformation", &error);
+  ASSERT_TRUE(summary.has_value());
+  EXPECT_LT(summary->size(), 4096U);
+  EXPECT_EQ(summary->substr(0, 2), "\xFE\xFF");
+  EXPECT_FALSE(storage->ReadStream(u"Missing", &error).has_value());
+  EXPECT_EQ(error, CompoundError::kNoStream);
+}
+
+}  // namespace
+}  // namespace telvane::formats
