@@ -69,6 +69,45 @@ TEST_F(TextFilesTest, CancelOnTheTextQuestionKeepsThePreviousScript) {
   EXPECT_EQ(app->files().current_file_name(), name);
 }
 
+std::string FixtureBytes(const char* name) {
+  auto bytes =
+      platform::ReadWholeFile(std::string(TELVANE_SOURCE_DIR "/tests/formats/fixtures/") + name);
+  EXPECT_TRUE(bytes.ok()) << name;
+  return bytes ? *bytes : std::string();
+}
+
+TEST_F(TextFilesTest, OpenReadsAWordDocumentIntoStoriesWithoutAQuestion) {
+  dir.Write("document.doc", FixtureBytes("document.doc"));
+  vh.dialogs.files = {dir.File("document.doc")};
+  Item("FileOpenItem")->trigger();
+  EXPECT_TRUE(vh.dialogs.asked.empty());
+  EXPECT_EQ(StoryIds(), (std::vector<std::string>{"A1", "A2"}));
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+  const store::e_object* text = app->store().first_line()->next;
+  EXPECT_TRUE(text->text_a.starts_with("Plain, bold")) << text->text_a;
+  EXPECT_EQ(text->style_a[7] & store::style_bit::kBold, store::style_bit::kBold);
+  EXPECT_EQ(app->files().current_file_name(), dir.File("document.TVL"));
+}
+
+TEST_F(TextFilesTest, ADamagedWordDocumentSaysWhyAndKeepsThePreviousScript) {
+  const std::vector<std::string> before = StoryIds();
+  const std::string first_text = app->store().first_line()->text_a;
+  const std::string name = app->files().current_file_name();
+  std::string damaged = FixtureBytes("document.doc");
+  damaged.resize(damaged.size() / 2);
+  dir.Write("damaged.doc", damaged);
+  vh.dialogs.files = {dir.File("damaged.doc")};
+  Item("FileOpenItem")->trigger();
+  ASSERT_EQ(vh.dialogs.asked.size(), 1U);
+  EXPECT_EQ(vh.dialogs.asked[0].text,
+            "The Word document cannot be read (its storage structure is damaged): " +
+                dir.File("damaged.doc"));
+  EXPECT_EQ(StoryIds(), before);
+  EXPECT_EQ(app->store().first_line()->text_a, first_text);
+  EXPECT_EQ(app->files().current_file_name(), name);
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+}
+
 TEST_F(TextFilesTest, SaveAsTextWritesTheScriptAndKeepsItsName) {
   const std::string name = app->files().current_file_name();
   vh.dialogs.files = {dir.File("out.txt")};
