@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +39,13 @@ enum class Word {
   kCell,
   kRow,
   kPageBefore,
+  kFontTable,
+  kFont,
+  kFontCharset,
+  kDefaultFont,
+  kSection,
+  kSectionOnNewPage,
+  kSectionOnSamePage,
 };
 
 struct Entry {
@@ -76,8 +85,17 @@ const std::unordered_map<std::string_view, Entry>& Keywords() {
       {"uc", {Word::kUnicodeSkip}},
       {"cell", {Word::kCell}},
       {"row", {Word::kRow}},
+      {"fonttbl", {Word::kFontTable}},
+      {"f", {Word::kFont}},
+      {"fcharset", {Word::kFontCharset}},
+      {"deff", {Word::kDefaultFont}},
+      {"sect", {Word::kSection}},
+      {"sbkpage", {Word::kSectionOnNewPage}},
+      {"sbkeven", {Word::kSectionOnNewPage}},
+      {"sbkodd", {Word::kSectionOnNewPage}},
+      {"sbknone", {Word::kSectionOnSamePage}},
+      {"sbkcol", {Word::kSectionOnSamePage}},
       // Destinations whose text is not part of the script.
-      {"fonttbl", {Word::kSkipGroup}},
       {"colortbl", {Word::kSkipGroup}},
       {"stylesheet", {Word::kSkipGroup}},
       {"info", {Word::kSkipGroup}},
@@ -110,7 +128,14 @@ struct State {
   bool caps = false;
   bool dip = false;
   bool skip = false;
+  bool font_table = false;
+  int font = -1;
   int unicode_skip = 1;
+};
+
+struct Font {
+  std::string name;
+  int code_page = 1252;
 };
 
 class RtfReader {
@@ -161,12 +186,44 @@ class RtfReader {
       --pending_skip_;
       return;
     }
+    if (state_.font_table) {
+      // "{\f1\fcharset204 Name;}": the name runs to the semicolon.
+      if (table_font_ >= 0 && c != ';') fonts_[table_font_].name.push_back(static_cast<char>(c));
+      if (c == ';') table_font_ = -1;
+      return;
+    }
     if (state_.hidden) return;
+    if (c >= 128) {
+      // Bytes of a font of another character set are letters of its code page.
+      const auto font = fonts_.find(state_.font);
+      const int code_page = font == fonts_.end() ? 1252 : font->second.code_page;
+      if (code_page != 1252) {
+        Unicode(static_cast<char16_t>(store::ByteToUnicode(c, code_page)));
+        return;
+      }
+    }
+    StartSection();
     if (state_.caps) c = store::ToUpperByte(c, store::kDefaultCodePage);
+    ApplyStyle();
+    engine_.PutChar(c);
+  }
+
+  void ApplyStyle() {
     engine_.SetBold(state_.bold);
     engine_.SetItalic(state_.italic);
     engine_.SetUnderline(state_.underline);
-    engine_.PutChar(c);
+    if (state_.font != applied_font_) {
+      applied_font_ = state_.font;
+      const auto font = fonts_.find(state_.font);
+      engine_.SetFontNamed(font != fonts_.end() ? std::string_view(font->second.name) : "");
+    }
+  }
+
+  // Text after a section break that starts a new page: the page breaks before it.
+  void StartSection() {
+    if (!section_break_) return;
+    section_break_ = false;
+    if (section_on_new_page_ && engine_.HasPlacedText()) engine_.MarkPageBreak();
   }
 
   // A character given by its Unicode value, in the code page of its script.
@@ -174,11 +231,10 @@ class RtfReader {
     const int skip = pending_skip_;
     pending_skip_ = 0;
     group_start_ = false;
-    if (overflow_ == 0 && !state_.skip && !state_.hidden) {
+    if (overflow_ == 0 && !state_.skip && !state_.hidden && !state_.font_table) {
       if (state_.caps && u >= 'a' && u <= 'z') u = static_cast<char16_t>(u - 'a' + 'A');
-      engine_.SetBold(state_.bold);
-      engine_.SetItalic(state_.italic);
-      engine_.SetUnderline(state_.underline);
+      StartSection();
+      ApplyStyle();
       engine_.PutUnicode(u);
     }
     pending_skip_ = skip;
@@ -252,7 +308,43 @@ class RtfReader {
         state_.underline = false;
         break;
       case Word::kPar:
-        if (!state_.hidden) engine_.PutChar(kCr);
+        if (!state_.hidden) {
+          StartSection();
+          engine_.PutChar(kCr);
+        }
+        break;
+      case Word::kFontTable:
+        state_.font_table = true;
+        break;
+      case Word::kFont:
+        if (state_.font_table) {
+          table_font_ = static_cast<int>(param);
+          fonts_[table_font_] = Font{};
+        } else {
+          state_.font = static_cast<int>(param);
+        }
+        break;
+      case Word::kFontCharset:
+        if (state_.font_table && table_font_ >= 0) {
+          fonts_[table_font_].code_page = store::CodePageOfCharset(static_cast<int>(param));
+        }
+        break;
+      case Word::kDefaultFont:
+        state_.font = static_cast<int>(param);
+        break;
+      case Word::kSection:
+        if (!state_.hidden) {
+          engine_.PutChar(kCr);
+          section_break_ = true;
+          // A section starts on a new page unless its own words say otherwise.
+          section_on_new_page_ = true;
+        }
+        break;
+      case Word::kSectionOnNewPage:
+        section_on_new_page_ = true;
+        break;
+      case Word::kSectionOnSamePage:
+        section_on_new_page_ = false;
         break;
       case Word::kPage:
         engine_.MarkPageBreak();
@@ -355,6 +447,11 @@ class RtfReader {
   std::size_t overflow_ = 0;
   int pending_skip_ = 0;
   bool group_start_ = false;
+  std::map<int, Font> fonts_;
+  int table_font_ = -1;
+  int applied_font_ = -1;
+  bool section_break_ = false;
+  bool section_on_new_page_ = true;
 };
 
 const char* StyleWords(int bits) {

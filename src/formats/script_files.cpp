@@ -211,9 +211,9 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.keep_handle = settings_.Bool(Key::kScriptMultiUser) &&
                           (format == kNativeV4 || format == kNativeV5 || IsUnicodeNative(format));
   } else if (format == kPlainText) {
-    outcome.read = ReadPlainText(*data, target);
+    outcome.read = ReadPlainText(path, *data, target);
   } else if (format == kRtf) {
-    outcome.read = ReadRtf(*data, target);
+    outcome.read = ReadRtf(path, *data, target);
   } else if (format == kOleDocument) {
     outcome.read = ReadWord(path, *data, target);
   } else if (format == kPagewrangler) {
@@ -223,7 +223,7 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
       load_abort_ = true;
       op_.Ask("The script has no [Dialogue] part: " + path, BoxKind::kInformation, BoxButtons::kOk);
     } else {
-      outcome.read = ReadRtf(dialogue, target);
+      outcome.read = ReadRtf(path, dialogue, target);
     }
   } else {
     // Formats whose readers this station does not have read nothing, and say so.
@@ -284,7 +284,16 @@ bool ScriptFiles::ReadScriptFile(const std::string& path) {
   return read;
 }
 
-bool ScriptFiles::ReadPlainText(const std::string& data, store::ScriptStore& target) {
+TextImportOptions ScriptFiles::ImportOptions(const std::string& path) const {
+  TextImportOptions options = TextImportOptionsFrom(settings_);
+  if (settings_.Bool(Key::kScriptExtractNumberFromFilename)) {
+    options.file_identifier = NumberFromFileName(path);
+  }
+  return options;
+}
+
+bool ScriptFiles::ReadPlainText(const std::string& path, const std::string& data,
+                                store::ScriptStore& target) {
   // UTF-8 and UTF-16 text tell their own encoding: there is nothing to ask.
   const std::optional<std::u16string> unicode = UnicodeTextOf(data);
   bool dos = false;
@@ -304,7 +313,7 @@ bool ScriptFiles::ReadPlainText(const std::string& data, store::ScriptStore& tar
     load_abort_ = true;
     return false;
   }
-  TextImport engine(target, insertion, TextImportOptionsFrom(settings_));
+  TextImport engine(target, insertion, ImportOptions(path));
   PlainTextOptions options;
   options.dos = dos;
   options.descripting_width = settings_.Int(Key::kScriptAsciiDescriptingWidth);
@@ -319,13 +328,14 @@ bool ScriptFiles::ReadPlainText(const std::string& data, store::ScriptStore& tar
   return true;
 }
 
-bool ScriptFiles::ReadRtf(std::string_view data, store::ScriptStore& target) {
+bool ScriptFiles::ReadRtf(const std::string& path, std::string_view data,
+                          store::ScriptStore& target) {
   store::e_object* insertion = PrepareInsertion(target);
   if (insertion == nullptr) {
     load_abort_ = true;
     return false;
   }
-  TextImport engine(target, insertion, TextImportOptionsFrom(settings_));
+  TextImport engine(target, insertion, ImportOptions(path));
   ImportRtf(data, engine);
   settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
   return true;
@@ -338,7 +348,7 @@ bool ScriptFiles::ReadWord(const std::string& path, std::string_view data,
     load_abort_ = true;
     return false;
   }
-  TextImportOptions options = TextImportOptionsFrom(settings_);
+  TextImportOptions options = ImportOptions(path);
   // A Word paragraph mark ends its line with a hard return.
   options.accept_cr = true;
   TextImport engine(target, insertion, options);
@@ -346,8 +356,8 @@ bool ScriptFiles::ReadWord(const std::string& path, std::string_view data,
   if (outcome.result != WordReadResult::kRead) {
     load_abort_ = true;
     if (!polling_) {
-      op_.Ask("The Word document cannot be read (" + outcome.reason + "): " + path,
-              BoxKind::kError, BoxButtons::kOk);
+      op_.Ask("The Word document cannot be read (" + outcome.reason + "): " + path, BoxKind::kError,
+              BoxButtons::kOk);
     }
     return false;
   }

@@ -17,6 +17,7 @@
 #include "formats/native_file.h"
 #include "formats/native_format.h"
 #include "formats/shared_file.h"
+#include "formats/text_import.h"
 #include "platform/host.h"
 #include "store/script_store.h"
 
@@ -142,8 +143,10 @@ class ScriptFiles : private NativeReadCalls {
   void ReportNativeRead(int version, bool unicode, const std::string& data,
                         store::ScriptStore& target, bool read_only);
   store::e_object* PrepareInsertion(store::ScriptStore& target);
-  bool ReadPlainText(const std::string& data, store::ScriptStore& target);
-  bool ReadRtf(std::string_view data, store::ScriptStore& target);
+  // The import settings, with the identifier the file's name gives.
+  TextImportOptions ImportOptions(const std::string& path) const;
+  bool ReadPlainText(const std::string& path, const std::string& data, store::ScriptStore& target);
+  bool ReadRtf(const std::string& path, std::string_view data, store::ScriptStore& target);
   bool ReadWord(const std::string& path, std::string_view data, store::ScriptStore& target);
 
   store::ScriptStore& store_;

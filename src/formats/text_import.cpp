@@ -60,7 +60,21 @@ TextImportOptions TextImportOptionsFrom(const config::Settings& s) {
   o.all_sluglines_cloaked = s.Bool(Key::kMenuAllSluglinesCloaked);
   o.selected_font = std::clamp(s.Int(Key::kFontSelect), 0, 7);
   o.auto_story_number = s.Int(Key::kConstantsAutoStoryNumber);
+  o.extract_rtf_fonts = s.Bool(Key::kMainExtractRtfFonts);
+  for (int i = 0; i < 8; ++i) o.font_names[static_cast<std::size_t>(i)] = s.PromptFont(i).name;
+  o.tab_width = std::clamp(s.Int(Key::kScriptTabWidth), 0, 64);
   return o;
+}
+
+std::string NumberFromFileName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  const std::size_t dot = path.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
+  const std::size_t first = path.find_first_of("0123456789");
+  if (first == std::string_view::npos) return {};
+  const std::size_t end = path.find_first_not_of("0123456789", first);
+  return std::string(path.substr(first, end == std::string_view::npos ? end : end - first));
 }
 
 TextImport::TextImport(store::ScriptStore& store, e_object* insertion, TextImportOptions options)
@@ -404,6 +418,31 @@ void TextImport::SetRightToLeft(bool on) {
   } else {
     line_->flags &= ~line_flag::kRightToLeft;
   }
+}
+
+bool TextImport::SetFontNamed(std::string_view name) {
+  if (!options_.extract_rtf_fonts) return false;
+  const auto same = [&](const std::string& font) {
+    return font.size() == name.size() &&
+           std::equal(font.begin(), font.end(), name.begin(), [](char a, char b) {
+             return store::ToUpperByte(static_cast<std::uint8_t>(a), 1252) ==
+                    store::ToUpperByte(static_cast<std::uint8_t>(b), 1252);
+           });
+  };
+  for (std::size_t i = 0; i < options_.font_names.size(); ++i) {
+    if (!options_.font_names[i].empty() && same(options_.font_names[i])) {
+      style_ = static_cast<std::uint8_t>((style_ & ~style_bit::kFontMask) |
+                                         (i << style_bit::kFontShift));
+      return true;
+    }
+  }
+  style_ = static_cast<std::uint8_t>((style_ & ~style_bit::kFontMask) |
+                                     (TextFont() << style_bit::kFontShift));
+  return false;
+}
+
+void TextImport::PutTab() {
+  for (int i = 0; i < std::max(options_.tab_width, 1); ++i) PutChar(' ');
 }
 
 bool TextImport::HasPlacedText() const {

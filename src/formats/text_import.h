@@ -3,8 +3,10 @@
 // The import engine: a stream of 8-bit characters with embedded "%%" commands becomes script
 // lines, slug lines and their stories. Every text reader and newsroom link feeds it.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "config/settings.h"
 #include "store/parallel_text.h"
@@ -36,12 +38,21 @@ struct TextImportOptions {
   bool presenters_enabled = false;
   bool all_sluglines_cloaked = false;
   int selected_font = 0;
+  // "Extract RTF Fonts": a document's font that one of the prompt fonts names becomes the
+  // current font.
+  bool extract_rtf_fonts = false;
+  std::array<std::string, 8> font_names;
+  int tab_width = 4;
   // The next number of the automatic story numbering; the engine advances it.
   int auto_story_number = 1000;
 };
 
 // The options as the configuration sets them.
 TextImportOptions TextImportOptionsFrom(const config::Settings& settings);
+
+// With "Extract Number From Filename": the first run of digits in the file's name, without
+// its folder and extension (empty when there is none).
+std::string NumberFromFileName(std::string_view path);
 
 class TextImport {
  public:
@@ -66,6 +77,12 @@ class TextImport {
   void SetItalic(bool on);
   void SetUnderline(bool on);
   void SetRightToLeft(bool on);
+  // The prompt font (0 to 7) whose name is name, compared without regard to case, becomes the
+  // current font, else the text font; false when none is named so. Nothing happens unless
+  // fonts are taken from documents.
+  bool SetFontNamed(std::string_view name);
+  // A tab: "Tab Width" blanks, as many as blanks may follow one another.
+  void PutTab();
 
   int auto_story_number() const { return options_.auto_story_number; }
   int stories() const { return stories_; }

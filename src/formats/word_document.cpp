@@ -20,7 +20,7 @@ constexpr std::size_t kFlagsAt = 0x0A;
 constexpr std::uint16_t kEncrypted = 0x0100;
 constexpr std::uint16_t kTableStream1 = 0x0200;
 constexpr std::uint16_t kObfuscated = 0x8000;
-constexpr std::size_t kMainTextCount = 3;  // in the 32-bit array
+constexpr std::size_t kMainTextCount = 3;   // in the 32-bit array
 constexpr std::size_t kCharacterBins = 12;  // pairs in the offset/length array
 constexpr std::size_t kParagraphBins = 13;
 constexpr std::size_t kPieceTable = 33;
@@ -256,9 +256,9 @@ std::optional<Failure> ReadPieces(const Reader& doc, const Reader& table, std::u
     if (!doc.Has(fc, count * width)) return bad;
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t pos = fc + k * width;
-      const char16_t unit =
-          compressed ? static_cast<char16_t>(store::ByteToUnicode(doc.U8(pos), 1252))
-                     : static_cast<char16_t>(doc.U16(pos));
+      const char16_t unit = compressed
+                                ? static_cast<char16_t>(store::ByteToUnicode(doc.U8(pos), 1252))
+                                : static_cast<char16_t>(doc.U16(pos));
       out.push_back({unit, static_cast<std::uint32_t>(pos)});
     }
   }
@@ -322,7 +322,7 @@ class Feeder {
           break;
         }
         case kTab:
-          engine_.PutChar(' ');
+          engine_.PutTab();
           break;
         case kNonBreakingHyphen:
           engine_.PutChar('-');

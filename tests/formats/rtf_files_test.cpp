@@ -23,9 +23,7 @@ class Script {
   Script() { store_.NewScript(); }
   store::ScriptStore& store() { return store_; }
 
-  void FromRtf(std::string_view rtf) {
-    TextImportOptions o;
-    o.accept_cr = true;
+  void FromRtf(std::string_view rtf, TextImportOptions o = {.accept_cr = true}) {
     TextImport engine(store_, store_.first_line(), o);
     ImportRtf(rtf, engine);
     EXPECT_EQ(store_.CheckScriptLinks().code, 0);
@@ -77,6 +75,8 @@ TEST(RtfImport, ReadsTextCharactersAndSkipsWhatIsNotText) {
       {R"({\rtf1 {\field{\*\fldinst HYPERLINK x}{\fldrslt link}}\par})", {"link|"}},
       {R"({\rtf1 one\cell two\cell\row three})", {"one two|", "three|"}},
       {R"({\rtf1 \caps up\caps0 low})", {"UPlow|"}},
+      {R"({\rtf1 A\sect B})", {"A|^", "B|"}},
+      {R"({\rtf1 A\sect\sectd\sbknone B\sect\sectd\sbkpage C})", {"A|", "B|^", "C|"}},
       {R"({\rtf1 cut\pa)", {"cut|"}},
       {R"({\rtf1 bad\'zzhex})", {"badzzhex|"}},
   };
@@ -105,6 +105,27 @@ TEST(RtfImport, ReadsADocumentAWordProcessorWrote) {
   EXPECT_EQ(st[styled->text_a.find("italic")], '\x02');
   EXPECT_EQ(st[styled->text_a.find("underlined")], '\x04');
   EXPECT_EQ(st[0], '\x00');
+}
+
+TEST(RtfImport, FontsGiveCharacterSetsAndWithExtractRtfFontsThePromptFont) {
+  const std::string rtf =
+      R"({\rtf1\deff1{\fonttbl{\f0\fcharset204 Cyrillic Font;}{\f1 courier new{\*\falt x};}})"
+      R"(a{\f0 \'c4}\par b\f9 c})";
+  for (const bool extract : {false, true}) {
+    SCOPED_TRACE(extract);
+    Script s;
+    s.FromRtf(rtf, {.accept_cr = true, .extract_rtf_fonts = extract, .font_names = kFonts});
+    const e_object* first = s.store().first_line();
+    ASSERT_EQ(s.Lines(), (Lines{"a\xc4|", "bc|"}));
+    // A byte of a Cyrillic font is a letter of code page 1251, and the line takes that set.
+    EXPECT_EQ(store::CharsetOf(*first), 204);
+    const auto font = [](char style) { return (style & store::style_bit::kFontMask) >> 4; };
+    // The default font names prompt font 8; a font the prompt fonts lack gives the text font.
+    const e_object* second = first->next;
+    EXPECT_EQ(font(first->style_a[0]), extract ? 7 : 0);
+    EXPECT_EQ(font(second->style_a[0]), extract ? 7 : 0);
+    EXPECT_EQ(font(second->style_a[1]), 0);
+  }
 }
 
 TEST(RtfImport, StylesFollowGroupsAndSwitches) {

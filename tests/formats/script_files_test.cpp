@@ -153,6 +153,21 @@ TEST_F(ScriptFilesTest, RtfAndPagewranglerScriptsAreRead) {
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 
+TEST_F(ScriptFilesTest, ExtractNumberFromFilenameNamesTheStory) {
+  settings.SetBool(config::Key::kScriptExtractNumberFromFilename, true);
+  dir.Write("story0412.rtf", "{\\rtf1 %%B[X9] Fire\\par Smoke.}");
+  ASSERT_TRUE(files.OpenScriptFile(dir.File("story0412.rtf")));
+  EXPECT_EQ(store.run_head()->next->story_id, "0412");
+  for (const auto& [path, number] :
+       std::vector<std::pair<std::string, std::string>>{{"/news/story123.txt", "123"},
+                                                        {"a12b34.doc", "12"},
+                                                        {"/in/7/noname.txt", ""},
+                                                        {"c:\\in7\\x2024.rtf", "2024"},
+                                                        {"notes.2024", ""}}) {
+    EXPECT_EQ(NumberFromFileName(path), number) << path;
+  }
+}
+
 // Whether another station could open path for writing now (a process of its own, as the
 // share rules hold between processes).
 bool OtherStationCanWrite(const std::string& path) {

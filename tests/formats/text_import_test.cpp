@@ -307,21 +307,21 @@ TEST(PlainText, TextFilesOfEachEncodingGiveTheSameScript) {
     for (const e_object* l = into.store().first_line(); l != into.store().edit_tail();
          l = l->next) {
       const int charset = store::CharsetOf(*l);
-      lines.push_back(std::to_string(charset) + " " +
-                      store::CodePageToUtf8(l->text_a + l->text_b,
-                                            store::CodePageOfCharset(charset)));
+      lines.push_back(
+          std::to_string(charset) + " " +
+          store::CodePageToUtf8(l->text_a + l->text_b, store::CodePageOfCharset(charset)));
     }
     return lines;
   };
-  const Lines all = {"1 [A1] Weather",
-                     "1 Sunny and warm, caf\u00E9 na\u00EFve \u2013 \u201Cquoted\u201D.",
-                     "1 [A2] World",
-                     "204 \u0414\u043E\u0431\u0440\u044B\u0439 \u0432\u0435\u0447\u0435\u0440.",
-                     "161 \u039A\u03B1\u03BB\u03B7\u03C3\u03C0\u03AD\u03C1\u03B1."};
+  const Lines all = {
+      "1 [A1] Weather", "1 Sunny and warm, caf\u00E9 na\u00EFve \u2013 \u201Cquoted\u201D.",
+      "1 [A2] World", "204 \u0414\u043E\u0431\u0440\u044B\u0439 \u0432\u0435\u0447\u0435\u0440.",
+      "161 \u039A\u03B1\u03BB\u03B7\u03C3\u03C0\u03AD\u03C1\u03B1."};
   EXPECT_EQ(import(read("text-source.txt"), false), all);
   EXPECT_EQ(import(read("text-utf8-bom.txt"), false), all);
   EXPECT_EQ(import(read("text-utf16.txt"), false), all);
-  const Lines latin = {"1 [A1] Weather", "1 Sunny and warm, caf\u00E9 na\u00EFve, \u00E0 la carte."};
+  const Lines latin = {"1 [A1] Weather",
+                       "1 Sunny and warm, caf\u00E9 na\u00EFve, \u00E0 la carte."};
   EXPECT_EQ(import(read("text-1252.txt"), false), latin);
   EXPECT_EQ(import(read("text-437.txt"), true), latin);
 }

@@ -87,20 +87,21 @@ TEST(WordDocument, ReadsTheTextStylesAndBreaksOfAWordProcessorsDocument) {
   Script s;
   ASSERT_EQ(s.FromWord(Fixture("document.doc")).result, WordReadResult::kRead);
   EXPECT_EQ(s.store().CheckScriptLinks().code, 0);
-  EXPECT_EQ(s.Described(),
-            (Paragraphs{
-                "S:[A1] Weather",
-                "Plain, *bold*, /italic/ and _underlined_ words.",
-                "\u201CQuoted\u201D \u2018single\u2019 \u2013 en dash \u2014 em dash, no\u00A0break, "
-                "caf\u00E9 na\u00EFve.^",
-                "S:[A2] World",
-                "{204}\u0414\u043E\u0431\u0440\u044B\u0439 \u0432\u0435\u0447\u0435\u0440.",
-                "{161}\u039A\u03B1\u03BB\u03B7\u03C3\u03C0\u03AD\u03C1\u03B1.",
-                // Cells are separated by a blank; a row ends its paragraph. The image has no text.
-                "{161}Cell one Cell two",
-                "{161}Cell three Cell four",
-                "{161} After the image.",
-            }));
+  EXPECT_EQ(
+      s.Described(),
+      (Paragraphs{
+          "S:[A1] Weather",
+          "Plain, *bold*, /italic/ and _underlined_ words.",
+          "\u201CQuoted\u201D \u2018single\u2019 \u2013 en dash \u2014 em dash, no\u00A0break, "
+          "caf\u00E9 na\u00EFve.^",
+          "S:[A2] World",
+          "{204}\u0414\u043E\u0431\u0440\u044B\u0439 \u0432\u0435\u0447\u0435\u0440.",
+          "{161}\u039A\u03B1\u03BB\u03B7\u03C3\u03C0\u03AD\u03C1\u03B1.",
+          // Cells are separated by a blank; a row ends its paragraph. The image has no text.
+          "{161}Cell one Cell two",
+          "{161}Cell three Cell four",
+          "{161} After the image.",
+      }));
   const store::r_object* first = s.store().run_head()->next;
   ASSERT_NE(first->line, nullptr);
   EXPECT_EQ(first->story_id, "A1");
@@ -162,12 +163,12 @@ TEST(WordDocument, DamagedFilesFailWithAReasonAndPlaceNothing) {
        WordReadResult::kNoStorage},
       {"more table sectors than the file holds", [](std::string& f) { Put32(f, 0x2C, 100000); },
        WordReadResult::kNoStorage},
-      {"stream longer than its chain",
-       [&](std::string& f) { Put32(f, stream + 0x78, 0x00100000); }, WordReadResult::kNoStorage},
+      {"stream longer than its chain", [&](std::string& f) { Put32(f, stream + 0x78, 0x00100000); },
+       WordReadResult::kNoStorage},
       {"directory tree points at itself",
        [&](std::string& f) {
-         const std::uint32_t index = static_cast<std::uint32_t>(
-             (stream - (std::size_t{Get32(f, 0x30)} + 1) * 512) / 128);
+         const std::uint32_t index =
+             static_cast<std::uint32_t>((stream - (std::size_t{Get32(f, 0x30)} + 1) * 512) / 128);
          Put32(f, stream + 0x44, index);
        },
        WordReadResult::kNoStorage},
