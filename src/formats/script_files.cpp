@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "formats/legacy_formats.h"
 #include "formats/native_file.h"
 #include "formats/rtf_files.h"
 #include "formats/text_files.h"
@@ -214,6 +215,8 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.read = ReadPlainText(path, *data, target);
   } else if (format == kRtf) {
     outcome.read = ReadRtf(path, *data, target);
+  } else if (format == kFormat11 || format == kFormat14 || format == kFormat20) {
+    outcome.read = ReadFramedText(path, format, *data, target);
   } else if (format == kOleDocument) {
     outcome.read = ReadWord(path, *data, target);
   } else if (format == kPagewrangler) {
@@ -359,6 +362,28 @@ bool ScriptFiles::ReadWord(const std::string& path, std::string_view data,
       op_.Ask("The Word document cannot be read (" + outcome.reason + "): " + path, BoxKind::kError,
               BoxButtons::kOk);
     }
+    return false;
+  }
+  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
+  return true;
+}
+
+bool ScriptFiles::ReadFramedText(const std::string& path, FileFormat format, std::string_view data,
+                                 store::ScriptStore& target) {
+  store::e_object* insertion = PrepareInsertion(target);
+  if (insertion == nullptr) {
+    load_abort_ = true;
+    return false;
+  }
+  TextImport engine(target, insertion, ImportOptions(path));
+  const bool read = format == kFormat11   ? ImportEdocSection(data, engine)
+                    : format == kFormat14 ? ImportNamedStory(data, path, engine)
+                                          : ImportFieldStory(data, engine);
+  if (!read) {
+    // Nothing to import is a failed import: the script in the editor stays.
+    load_abort_ = true;
+    op_.Ask("The file holds no text this station can read: " + path, BoxKind::kInformation,
+            BoxButtons::kOk);
     return false;
   }
   settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());

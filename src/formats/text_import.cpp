@@ -5,6 +5,7 @@
 #include "formats/native_unicode.h"
 #include "store/code_pages.h"
 #include "store/line_fit.h"
+#include "store/studio_marks.h"
 
 namespace telvane::formats {
 
@@ -439,6 +440,12 @@ bool TextImport::SetFontNamed(std::string_view name) {
   style_ = static_cast<std::uint8_t>((style_ & ~style_bit::kFontMask) |
                                      (TextFont() << style_bit::kFontShift));
   return false;
+}
+
+void TextImport::SetStudioInstruction(const std::string& text) {
+  if (text.empty()) return;
+  PlacePending();
+  line_->studio_text = store::JoinInstructions(line_->studio_text, text);
 }
 
 void TextImport::PutTab() {

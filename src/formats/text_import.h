@@ -81,6 +81,9 @@ class TextImport {
   // current font, else the text font; false when none is named so. Nothing happens unless
   // fonts are taken from documents.
   bool SetFontNamed(std::string_view name);
+  // Places the pending text; the line it ends on carries the studio instruction (joined after
+  // one it already has).
+  void SetStudioInstruction(const std::string& text);
   // A tab: "Tab Width" blanks, as many as blanks may follow one another.
   void PutTab();
 
