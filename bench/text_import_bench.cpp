@@ -1,8 +1,11 @@
-// Importing a 2,000-paragraph RTF document and a 2,000-paragraph text file (about 1 MB each)
-// through the import engine into a script measured with the prompt fonts.
+// Importing a 2,000-paragraph RTF document, a 2,000-paragraph text file and a 2,000-paragraph
+// Word document (about 1 MB each) through the import engine into a script measured with the
+// prompt fonts.
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "formats/rtf_files.h"
 #include "formats/text_files.h"
 #include "formats/text_import.h"
+#include "formats/word_document.h"
 #include "prompt/prompt_fonts.h"
 
 namespace {
@@ -70,5 +74,29 @@ void BM_ImportText(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond);
+
+// The Word document a word processor wrote (data/make_paragraphs_doc.sh), kept compressed.
+std::string WordDocument() {
+  std::string doc;
+  gzFile in = gzopen(TELVANE_BENCH_DATA "/paragraphs-2000.doc.gz", "rb");
+  if (in == nullptr) return doc;
+  char buffer[65536];
+  int n = 0;
+  while ((n = gzread(in, buffer, sizeof buffer)) > 0) doc.append(buffer, static_cast<std::size_t>(n));
+  gzclose(in);
+  return doc;
+}
+
+void BM_ImportWordDocument(benchmark::State& state) {
+  const std::string doc = WordDocument();
+  if (doc.empty()) {
+    state.SkipWithError("paragraphs-2000.doc.gz is missing");
+    return;
+  }
+  Import(state, doc, [](const std::string& d, formats::TextImport& e) {
+    if (formats::ImportWordDocument(d, e).result != formats::WordReadResult::kRead) std::abort();
+  });
+}
+BENCHMARK(BM_ImportWordDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -515,7 +515,8 @@ bool Application::FileOpen(bool append) {
   int filter = settings_.Int(Key::kConstantsFileOpenFilter);
   const auto path = host_.dialogs.ChooseOpenFileOfType(
       MessageText(append ? 362 : 6), ScriptFolder(),
-      "All Files (*.*)|*.*|Document Files (*.doc)|*.doc|Text Files (*.txt)|*.txt|"
+      "All Files (*.*)|*.*|Document Files (*.doc *.docx *.odt)|*.doc;*.docx;*.odt|"
+      "Text Files (*.txt)|*.txt|"
       "WRI Files (*.wri)|*.wri|Rich Text Format (*.rtf)|*.rtf|Telvane Files (*.tvl)|*.tvl|"
       "NSML Files (*.sml)|*.sml|NSML Run Order Files (*.oml)|*.oml|"
       "Pagewrangler Files (*.spt)|*.spt",

@@ -10,6 +10,7 @@
 
 #include "formats/legacy_formats.h"
 #include "formats/native_file.h"
+#include "formats/office_documents.h"
 #include "formats/rtf_files.h"
 #include "formats/text_files.h"
 #include "formats/text_import.h"
@@ -211,6 +212,8 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.read = !load_abort_;
     outcome.keep_handle = settings_.Bool(Key::kScriptMultiUser) &&
                           (format == kNativeV4 || format == kNativeV5 || IsUnicodeNative(format));
+  } else if (format == kPlainText && PackagedDocumentKind(*data) != PackagedKind::kNone) {
+    outcome.read = ReadPackaged(path, *data, target);
   } else if (format == kPlainText) {
     outcome.read = ReadPlainText(path, *data, target);
   } else if (format == kRtf) {
@@ -384,6 +387,30 @@ bool ScriptFiles::ReadFramedText(const std::string& path, FileFormat format, std
     load_abort_ = true;
     op_.Ask("The file holds no text this station can read: " + path, BoxKind::kInformation,
             BoxButtons::kOk);
+    return false;
+  }
+  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
+  return true;
+}
+
+bool ScriptFiles::ReadPackaged(const std::string& path, std::string_view data,
+                               store::ScriptStore& target) {
+  store::e_object* insertion = PrepareInsertion(target);
+  if (insertion == nullptr) {
+    load_abort_ = true;
+    return false;
+  }
+  TextImportOptions options = ImportOptions(path);
+  // A document's paragraph ends its line with a hard return, as a Word paragraph mark does.
+  options.accept_cr = true;
+  TextImport engine(target, insertion, options);
+  const PackagedReadOutcome outcome = ImportPackagedDocument(data, engine);
+  if (!outcome.read) {
+    load_abort_ = true;
+    if (!polling_) {
+      op_.Ask("The document cannot be read (" + outcome.reason + "): " + path, BoxKind::kError,
+              BoxButtons::kOk);
+    }
     return false;
   }
   settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());

@@ -150,6 +150,8 @@ class ScriptFiles : private NativeReadCalls {
   // The older exchange files whose text sits in a simple frame (codes 11, 14 and 20).
   bool ReadFramedText(const std::string& path, FileFormat format, std::string_view data,
                       store::ScriptStore& target);
+  // Documents packaged as zip archives (.docx, .odt), told by their parts.
+  bool ReadPackaged(const std::string& path, std::string_view data, store::ScriptStore& target);
   bool ReadWord(const std::string& path, std::string_view data, store::ScriptStore& target);
 
   store::ScriptStore& store_;

@@ -272,6 +272,8 @@ class Feeder {
 
   void Feed(const std::vector<Character>& text) {
     bool paragraph_start = true;
+    // A break already ended the line: the paragraph mark that follows it adds no empty line.
+    bool after_break = false;
     for (const Character& c : text) {
       if (c.unit == kFieldBegin) {
         fields_.push_back(false);
@@ -302,14 +304,17 @@ class Feeder {
       engine_.SetBold(props != nullptr && props->bold == Toggle::kOn);
       engine_.SetItalic(props != nullptr && props->italic == Toggle::kOn);
       engine_.SetUnderline(props != nullptr && props->underline == Toggle::kOn);
+      const bool broke = after_break;
+      after_break = false;
       switch (c.unit) {
         case kParagraphEnd:
         case kLineBreak:
-          engine_.PutChar('\r');
+          if (!broke || c.unit == kLineBreak) engine_.PutChar('\r');
           paragraph_start = c.unit == kParagraphEnd;
           break;
         case kPageBreak:
           engine_.MarkPageBreak();
+          after_break = true;
           break;
         case kCellMark: {
           const ParagraphRun* para = RunAt(runs_.paragraphs, c.fc);

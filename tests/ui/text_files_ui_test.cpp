@@ -76,17 +76,21 @@ std::string FixtureBytes(const char* name) {
   return bytes ? *bytes : std::string();
 }
 
-TEST_F(TextFilesTest, OpenReadsAWordDocumentIntoStoriesWithoutAQuestion) {
-  dir.Write("document.doc", FixtureBytes("document.doc"));
-  vh.dialogs.files = {dir.File("document.doc")};
-  Item("FileOpenItem")->trigger();
-  EXPECT_TRUE(vh.dialogs.asked.empty());
-  EXPECT_EQ(StoryIds(), (std::vector<std::string>{"A1", "A2"}));
-  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
-  const store::e_object* text = app->store().first_line()->next;
-  EXPECT_TRUE(text->text_a.starts_with("Plain, bold")) << text->text_a;
-  EXPECT_EQ(text->style_a[7] & store::style_bit::kBold, store::style_bit::kBold);
-  EXPECT_EQ(app->files().current_file_name(), dir.File("document.TVL"));
+TEST_F(TextFilesTest, OpenReadsWordProcessorDocumentsIntoStoriesWithoutAQuestion) {
+  for (const char* name : {"document.doc", "document.docx", "document.odt", "document.rtf"}) {
+    SCOPED_TRACE(name);
+    vh.dialogs.asked.clear();
+    dir.Write(name, FixtureBytes(name));
+    vh.dialogs.files = {dir.File(name)};
+    Item("FileOpenItem")->trigger();
+    EXPECT_TRUE(vh.dialogs.asked.empty());
+    EXPECT_EQ(StoryIds(), (std::vector<std::string>{"A1", "A2"}));
+    EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+    const store::e_object* text = app->store().first_line()->next;
+    EXPECT_TRUE(text->text_a.starts_with("Plain, bold")) << text->text_a;
+    EXPECT_EQ(text->style_a[7] & store::style_bit::kBold, store::style_bit::kBold);
+    EXPECT_EQ(app->files().current_file_name(), dir.File("document.TVL"));
+  }
 }
 
 TEST_F(TextFilesTest, ADamagedWordDocumentSaysWhyAndKeepsThePreviousScript) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "formats/compound_file.h"
+#include "formats/office_documents.h"
+#include "formats/rtf_files.h"
 #include "platform/files.h"
 #include "store/code_pages.h"
 #include "support/fixed_measure.h"
@@ -36,6 +38,18 @@ class Script {
     o.accept_cr = true;
     TextImport engine(store_, store_.first_line(), o);
     return ImportWordDocument(data, engine);
+  }
+  void FromRtf(std::string_view data) {
+    TextImportOptions o;
+    o.accept_cr = true;
+    TextImport engine(store_, store_.first_line(), o);
+    ImportRtf(data, engine);
+  }
+  PackagedReadOutcome FromPackage(std::string_view data) {
+    TextImportOptions o;
+    o.accept_cr = true;
+    TextImport engine(store_, store_.first_line(), o);
+    return ImportPackagedDocument(data, engine);
   }
 
   // Each paragraph (lines up to a hard return) as UTF-8, with "*" around bold, "/" around
@@ -83,29 +97,67 @@ class Script {
   store::ScriptStore store_{measure_, notices_};
 };
 
-TEST(WordDocument, ReadsTheTextStylesAndBreaksOfAWordProcessorsDocument) {
-  Script s;
-  ASSERT_EQ(s.FromWord(Fixture("document.doc")).result, WordReadResult::kRead);
-  EXPECT_EQ(s.store().CheckScriptLinks().code, 0);
-  EXPECT_EQ(
-      s.Described(),
-      (Paragraphs{
-          "S:[A1] Weather",
-          "Plain, *bold*, /italic/ and _underlined_ words.",
-          "\u201CQuoted\u201D \u2018single\u2019 \u2013 en dash \u2014 em dash, no\u00A0break, "
-          "caf\u00E9 na\u00EFve.^",
-          "S:[A2] World",
-          "{204}\u0414\u043E\u0431\u0440\u044B\u0439 \u0432\u0435\u0447\u0435\u0440.",
-          "{161}\u039A\u03B1\u03BB\u03B7\u03C3\u03C0\u03AD\u03C1\u03B1.",
-          // Cells are separated by a blank; a row ends its paragraph. The image has no text.
-          "{161}Cell one Cell two",
-          "{161}Cell three Cell four",
-          "{161} After the image.",
-      }));
-  const store::r_object* first = s.store().run_head()->next;
-  ASSERT_NE(first->line, nullptr);
-  EXPECT_EQ(first->story_id, "A1");
-  EXPECT_EQ(first->next->story_id, "A2");
+TEST(Documents, EachKindAWordProcessorWritesGivesTheSameScript) {
+  for (const char* name : {"document.doc", "document.docx", "document.odt", "document.rtf"}) {
+    SCOPED_TRACE(name);
+    const std::string data = Fixture(name);
+    Script s;
+    if (std::string_view(name).ends_with(".rtf")) {
+      s.FromRtf(data);
+    } else if (std::string_view(name).ends_with(".doc")) {
+      ASSERT_EQ(s.FromWord(data).result, WordReadResult::kRead);
+    } else {
+      ASSERT_TRUE(s.FromPackage(data).read);
+    }
+    EXPECT_EQ(s.store().CheckScriptLinks().code, 0);
+    EXPECT_EQ(s.Described(),
+              (Paragraphs{
+                  "S:[A1] Weather",
+                  "Plain, *bold*, /italic/ and _underlined_ words.",
+                  "\u201CQuoted\u201D \u2018single\u2019 \u2013 en dash \u2014 em dash, "
+                  "no\u00A0break, caf\u00E9 na\u00EFve.^",
+                  "S:[A2] World",
+                  "{204}\u0414\u043E\u0431\u0440\u044B\u0439 \u0432\u0435\u0447\u0435\u0440.",
+                  "{161}\u039A\u03B1\u03BB\u03B7\u03C3\u03C0\u03AD\u03C1\u03B1.",
+                  // Cells are separated by a blank; a row ends its paragraph. The image has no
+                  // text.
+                  "{161}Cell one Cell two",
+                  "{161}Cell three Cell four",
+                  "{161} After the image.",
+              }));
+    const store::r_object* first = s.store().run_head()->next;
+    ASSERT_NE(first->line, nullptr);
+    EXPECT_EQ(first->story_id, "A1");
+    EXPECT_EQ(first->next->story_id, "A2");
+  }
+}
+
+TEST(Documents, DamagedPackagesFailAndPlaceNothing) {
+  const std::string good = Fixture("document.docx");
+  const std::size_t part = good.find("word/document.xml");
+  ASSERT_NE(part, std::string::npos);
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"cut short", [](std::string& f) { f.resize(f.size() - 30); }},
+      // The first name is the local header's: its data follows the name.
+      {"text part altered", [&](std::string& f) { f[part + 40] = static_cast<char>(~f[part + 40]); }},
+      {"central directory outside the file",
+       [](std::string& f) { f[f.size() - 6] = static_cast<char>(0x7F); }},
+  };
+  for (const Case& c : cases) {
+    std::string damaged = good;
+    c.damage(damaged);
+    Script s;
+    const PackagedReadOutcome outcome = s.FromPackage(damaged);
+    EXPECT_FALSE(outcome.read) << c.name;
+    EXPECT_FALSE(outcome.reason.empty()) << c.name;
+    EXPECT_EQ(s.Described(), Paragraphs{}) << c.name;
+  }
+  EXPECT_EQ(PackagedDocumentKind(Fixture("document.odt")), PackagedKind::kOpenDocumentText);
+  EXPECT_EQ(PackagedDocumentKind("PK\x03\x04 not an archive"), PackagedKind::kNone);
 }
 
 // The offset of the directory entry named name (ASCII) in a compound file.
