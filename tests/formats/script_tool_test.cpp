@@ -67,5 +67,29 @@ TEST(ScriptTool, ConvertReadsTextAsToldAndWritesText) {
             2);
 }
 
+TEST(ScriptTool, ConvertTurnsWordProcessorDocumentsIntoScripts) {
+  testing::TempDir dir;
+  const std::string fixtures = std::string(TELVANE_SOURCE_DIR) + "/tests/formats/fixtures/";
+  for (const char* name : {"document.doc", "document.docx", "document.odt", "document.rtf"}) {
+    SCOPED_TRACE(name);
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunConvertCommand({fixtures + name, dir.File("out.tvl")}, out, err), 0) << err.str();
+    std::ostringstream json;
+    ASSERT_EQ(RunDumpCommand({"--json", dir.File("out.tvl")}, json, err), 0) << err.str();
+    EXPECT_NE(json.str().find("\"text_a\":\"[A1] Weather\""), std::string::npos);
+    EXPECT_NE(json.str().find("\"story_id\":\"A2\""), std::string::npos);
+    // "Plain, " and then "bold" in bold.
+    EXPECT_NE(json.str().find("\"style_a\":\"0000000000000001010101"), std::string::npos);
+  }
+  std::string damaged = *platform::ReadWholeFile(fixtures + "document.doc");
+  damaged.resize(1000);
+  dir.Write("damaged.doc", damaged);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunConvertCommand({dir.File("damaged.doc"), dir.File("x.tvl")}, out, err), 1);
+  EXPECT_NE(err.str().find("The Word document cannot be read"), std::string::npos) << err.str();
+}
+
 }  // namespace
 }  // namespace telvane::formats
