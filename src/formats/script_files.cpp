@@ -198,7 +198,10 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
   load_abort_ = false;
   load_corrected_ = false;
   const FileFormat format = DetectFileFormat(std::string_view(*data).substr(0, 8));
-  const int message = FormatMessage(format);
+  // A zip archive holding a word processor's document starts as no format of the table does.
+  const bool packaged = format == kPlainText && PackagedDocumentKind(*data) != PackagedKind::kNone;
+  constexpr int kWordProcessorDocument = 401;
+  const int message = packaged ? kWordProcessorDocument : FormatMessage(format);
   const auto status_text = [&] {
     const bool wide = IsUnicodeNative(format);
     return op_.MessageText(399) + (wide ? ": " : " ") + op_.MessageText(message);
@@ -212,7 +215,7 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.read = !load_abort_;
     outcome.keep_handle = settings_.Bool(Key::kScriptMultiUser) &&
                           (format == kNativeV4 || format == kNativeV5 || IsUnicodeNative(format));
-  } else if (format == kPlainText && PackagedDocumentKind(*data) != PackagedKind::kNone) {
+  } else if (packaged) {
     outcome.read = ReadPackaged(path, *data, target);
   } else if (format == kPlainText) {
     outcome.read = ReadPlainText(path, *data, target);

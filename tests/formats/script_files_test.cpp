@@ -153,6 +153,15 @@ TEST_F(ScriptFilesTest, RtfAndPagewranglerScriptsAreRead) {
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 
+TEST_F(ScriptFilesTest, APackagedDocumentIsReadAsAWordProcessorDocument) {
+  const auto docx = platform::ReadWholeFile(TELVANE_SOURCE_DIR "/tests/formats/fixtures/document.docx");
+  ASSERT_TRUE(docx.ok());
+  dir.Write("news.docx", *docx);
+  ASSERT_TRUE(files.OpenScriptFile(dir.File("news.docx")));
+  EXPECT_EQ(op.status.back(), "#399 #401");
+  EXPECT_EQ(store.run_head()->next->story_id, "A1");
+}
+
 TEST_F(ScriptFilesTest, ExtractNumberFromFilenameNamesTheStory) {
   settings.SetBool(config::Key::kScriptExtractNumberFromFilename, true);
   dir.Write("story0412.rtf", "{\\rtf1 %%B[X9] Fire\\par Smoke.}");
