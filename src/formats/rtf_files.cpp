@@ -46,6 +46,7 @@ enum class Word {
   kSection,
   kSectionOnNewPage,
   kSectionOnSamePage,
+  kAnsiCodePage,
 };
 
 struct Entry {
@@ -89,6 +90,7 @@ const std::unordered_map<std::string_view, Entry>& Keywords() {
       {"f", {Word::kFont}},
       {"fcharset", {Word::kFontCharset}},
       {"deff", {Word::kDefaultFont}},
+      {"ansicpg", {Word::kAnsiCodePage}},
       {"sect", {Word::kSection}},
       {"sbkpage", {Word::kSectionOnNewPage}},
       {"sbkeven", {Word::kSectionOnNewPage}},
@@ -135,7 +137,7 @@ struct State {
 
 struct Font {
   std::string name;
-  int code_page = 1252;
+  int code_page = 0;  // none given: the document's own
 };
 
 class RtfReader {
@@ -196,7 +198,9 @@ class RtfReader {
     if (c >= 128) {
       // Bytes of a font of another character set are letters of its code page.
       const auto font = fonts_.find(state_.font);
-      const int code_page = font == fonts_.end() ? 1252 : font->second.code_page;
+      const int code_page = font == fonts_.end() || font->second.code_page == 0
+                                ? document_code_page_
+                                : font->second.code_page;
       if (code_page != 1252) {
         Unicode(static_cast<char16_t>(store::ByteToUnicode(c, code_page)));
         return;
@@ -332,6 +336,11 @@ class RtfReader {
       case Word::kDefaultFont:
         state_.font = static_cast<int>(param);
         break;
+      case Word::kAnsiCodePage:
+        if (store::IsKnownCodePage(static_cast<int>(param))) {
+          document_code_page_ = static_cast<int>(param);
+        }
+        break;
       case Word::kSection:
         if (!state_.hidden) {
           engine_.PutChar(kCr);
@@ -448,6 +457,7 @@ class RtfReader {
   int pending_skip_ = 0;
   bool group_start_ = false;
   std::map<int, Font> fonts_;
+  int document_code_page_ = 1252;
   int table_font_ = -1;
   int applied_font_ = -1;
   bool section_break_ = false;

@@ -126,6 +126,11 @@ TEST(RtfImport, FontsGiveCharacterSetsAndWithExtractRtfFontsThePromptFont) {
     EXPECT_EQ(font(second->style_a[0]), extract ? 7 : 0);
     EXPECT_EQ(font(second->style_a[1]), 0);
   }
+  // Without a font's own set, bytes are letters of the document's code page.
+  Script cyrillic;
+  cyrillic.FromRtf(R"({\rtf1\ansi\ansicpg1251 \'c4\'e0})");
+  EXPECT_EQ(cyrillic.Lines(), (Lines{"\xc4\xe0|"}));
+  EXPECT_EQ(store::CharsetOf(*cyrillic.store().first_line()), 204);
 }
 
 TEST(RtfImport, StylesFollowGroupsAndSwitches) {
