@@ -244,6 +244,25 @@ TEST(WordDocument, DamagedFilesFailWithAReasonAndPlaceNothing) {
   }
 }
 
+TEST(WordDocument, ReadsEightBitPiecesWithTheirProperties) {
+  // The fixture's one 16-bit piece marked as 8-bit at the same bytes: each byte is a character
+  // (the zero high bytes, control characters, are dropped), and the character runs still apply
+  // by byte position.
+  std::string doc = Fixture("document.doc");
+  const std::string single_piece("\x02\x10\0\0\0\0\0\0\0", 9);
+  const std::size_t clx = doc.find(single_piece);
+  ASSERT_NE(clx, std::string::npos);
+  const std::size_t fc_at = clx + 1 + 4 + 8 + 2;
+  Put32(doc, fc_at, (Get32(doc, fc_at) * 2) | 0x40000000U);
+  Script s;
+  ASSERT_EQ(s.FromWord(doc).result, WordReadResult::kRead);
+  EXPECT_EQ(s.store().CheckScriptLinks().code, 0);
+  const Paragraphs read = s.Described();
+  ASSERT_GE(read.size(), 2U);
+  EXPECT_EQ(read[0], "S:[A1] Weather");
+  EXPECT_EQ(read[1], "Plain, *bold*, /italic/ and _underlined_ words.");
+}
+
 TEST(CompoundFile, ReadsStreamsFromTheMiniStreamAndTheRegularSectors) {
   const std::string file = Fixture("document.doc");
   CompoundError error = CompoundError::kNone;
