@@ -120,6 +120,13 @@ TEST_F(ProgrammesTest, SwitchingAProgrammeOffTakesItOutOfPromptingAndTiming) {
   EXPECT_EQ(programmes.DataCell(IndexOf("B") + 1, 1).message, 0);
   EXPECT_EQ(programmes.Colours(IndexOf("B") + 1, 0, false, true, {}).text, grid_colour::kSilver);
 
+  // A switched-off story never becomes the story on air.
+  store.set_prompting(true);
+  run.SetAirStory(StoryOf("2", "A"));
+  run.SetAirStory(StoryOf("4", "B"));
+  EXPECT_EQ(run.air_story(), StoryOf("2", "A"));
+  store.set_prompting(false);
+
   programmes.Switch(IndexOf("B"));
   EXPECT_TRUE(programmes.IsActive("B"));
   EXPECT_EQ(Total(), all);
