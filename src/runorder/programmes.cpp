@@ -65,6 +65,12 @@ void Programmes::AddProgramme(const store::r_object& entry) {
   Store(rows);
 }
 
+void Programmes::AddEveryProgramme() {
+  for (store::r_object* e = run_.first_story(); e != run_.run_end(); e = e->next) {
+    AddProgramme(*e);
+  }
+}
+
 store::r_object* Programmes::FirstStoryOf(std::string_view id) const {
   if (size() == 0) return nullptr;
   for (store::r_object* e = run_.first_story(); e != run_.run_end(); e = e->next) {
@@ -126,9 +132,7 @@ void Programmes::GroupByProgramme() {
 
 void Programmes::Refresh() {
   settings_.SetProgramFonts({});
-  for (store::r_object* e = run_.first_story(); e != run_.run_end(); e = e->next) {
-    AddProgramme(*e);
-  }
+  AddEveryProgramme();
   if (selected_ >= size()) selected_ = -1;
   GroupByProgramme();
   if (view_ != nullptr) view_->ProgrammesChanged();
@@ -138,9 +142,7 @@ void Programmes::RunOrderChangedProgrammes() {
   if (window_open_ && run_.options().multi_run) {
     // Rebuilt, not patched: once the last story of every programme is gone the list is empty.
     settings_.SetProgramFonts({});
-    for (store::r_object* e = run_.first_story(); e != run_.run_end(); e = e->next) {
-      AddProgramme(*e);
-    }
+    AddEveryProgramme();
     if (selected_ >= size()) selected_ = -1;
   }
   if (view_ != nullptr) view_->ProgrammesChanged();

@@ -91,6 +91,8 @@ class Programmes {
   // Lists entry's programme when the window is open, "Multi Run" is on and it is not listed
   // yet, with the font of the first character of the story's slug line.
   void AddProgramme(const store::r_object& entry);
+  // AddProgramme for every story, in run-order order: what the window's own refresh lists.
+  void AddEveryProgramme();
   // The first story of the programme from the top of the run order; null when there is none
   // or the list is empty.
   store::r_object* FirstStoryOf(std::string_view id) const;

@@ -225,8 +225,11 @@ TEST_F(ProgrammesTest, NewProgrammesAndFontChangesAreChecked) {
   EXPECT_EQ(programmes.ChangeFont("9"), m::kBadEntry);
   EXPECT_EQ(programmes.ChangeFont("3"), 0);
   EXPECT_EQ(programmes.Rows()[static_cast<std::size_t>(IndexOf("B"))].font, 2);
+  // Every character of the programme's stories in the new font, and its prompt rows as high as
+  // that font's.
   for (store::e_object* l = StoryOf("2", "B")->line; l != store.edit_tail(); l = l->next) {
     for (const char c : l->style_a + l->style_b) EXPECT_EQ(store::FontOfStyle(c), 2);
+    EXPECT_EQ(l->height_a, measure.RowHeight(2)) << l->text_a;
   }
   for (const char c : StoryOf("1", "A")->line->style_a) EXPECT_EQ(store::FontOfStyle(c), 0);
   ExpectConsistent();

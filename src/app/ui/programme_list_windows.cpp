@@ -18,6 +18,15 @@ ProgrammeListWindows::ProgrammeListWindows(app::Application& app, TMainForm& for
                                            TRunScreen* run_screen)
     : QObject(&form), app_(app), form_(form), run_screen_(run_screen) {
   app_.programmes().SetView(this);
+  // Programmes that a script brings are listed as they come, and the state column names the
+  // programme on air: the window follows every change of the run order.
+  if (run_screen_) {
+    connect(run_screen_, &TRunScreen::RunOrderRefreshed, this, [this] {
+      if (!screen_) return;
+      app_.programmes().AddEveryProgramme();
+      ProgrammesChanged();
+    });
+  }
   const auto wire = [this](const char* name, auto action) {
     QAction* item = form_.Item(QString::fromLatin1(name));
     connect(item, &QAction::triggered, this, action);
@@ -76,7 +85,19 @@ void ProgrammeListWindows::SetOpen(bool open) {
     });
   }
   if (open) {
+    const bool first_showing = !screen_->isVisible();
     app_.programmes().set_window_open(true);
+    app_.programmes().AddEveryProgramme();
+    if (first_showing) {
+      // A place at the defaults is none of the operator's: the window goes beside the work
+      // area, clear of the run order's rows, as the other tool windows do.
+      const config::Settings& s = app_.settings();
+      const config::Settings defaults =
+          config::Settings::Defaults(app_.host_facts().pixels_per_inch);
+      form_.PlaceToolWindow(screen_, s.Int(Key::kMultiProgTop) != defaults.Int(Key::kMultiProgTop) ||
+                                         s.Int(Key::kMultiProgLeft) !=
+                                             defaults.Int(Key::kMultiProgLeft));
+    }
     screen_->show();
     screen_->raise();
   } else if (screen_) {
