@@ -63,7 +63,14 @@ ProgrammeListWindows::~ProgrammeListWindows() {
 }
 
 void ProgrammeListWindows::ReopenIfLeftOpen() {
-  if (app_.settings().Bool(Key::kMenuProgram)) SetOpen(true);
+  if (!app_.settings().Bool(Key::kMenuProgram)) return;
+  reopen_.setInterval(100);
+  connect(&reopen_, &QTimer::timeout, this, [this] {
+    if (!app_.startup_complete()) return;
+    reopen_.stop();
+    SetOpen(true);
+  });
+  reopen_.start();
 }
 
 void ProgrammeListWindows::SetOpen(bool open) {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include "runorder/programmes.h"
 #include "runorder/ui/program_screen.h"
@@ -27,7 +28,8 @@ class ProgrammeListWindows : public QObject, public runorder::ProgrammeView {
   ProgrammeListWindows(app::Application& app, TMainForm& form, TRunScreen* run_screen);
   ~ProgrammeListWindows() override;
 
-  // The window left open at the last save opens again ("Program" of section "Menu").
+  // The window left open at the last save opens again ("Program" of section "Menu") once the
+  // start-up states are through, so that it finds its place beside the windows they open.
   void ReopenIfLeftOpen();
   // Opens (true) or closes the programmes window; it opens only with "Multi Run" on.
   void SetOpen(bool open);
@@ -47,6 +49,7 @@ class ProgrammeListWindows : public QObject, public runorder::ProgrammeView {
   TMainForm& form_;
   QPointer<TRunScreen> run_screen_;
   QPointer<TProgramScreen> screen_;
+  QTimer reopen_;
 };
 
 }  // namespace telvane::ui
