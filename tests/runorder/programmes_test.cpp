@@ -149,15 +149,18 @@ TEST_F(ProgrammesTest, CommandsOnTheProgrammeOnAirAreRefusedWhilePrompting) {
   const Case cases[] = {
       {"switch off", [&] { programmes.Switch(a); }, m::kOnAirUnchanged},
       {"view none", [&] { programmes.ViewNone(); }, m::kOnAirUnchanged},
-      {"resequence", [&] {
+      {"resequence",
+       [&] {
          programmes.Select(a);
          programmes.ResequenceSelected();
        },
        m::kOnAirNotResequenced},
-      {"delete", [&] {
+      {"delete",
+       [&] {
          programmes.Select(a);
          programmes.DeleteSelected();
-       }, m::kOnAirNotDeleted},
+       },
+       m::kOnAirNotDeleted},
   };
   for (const Case& c : cases) {
     dialogs.shown.clear();

@@ -80,8 +80,7 @@ void ProgrammeListWindows::SetOpen(bool open) {
         app_.programmes(), app_.settings(),
         [this](int n) { return platform::qt::FromCatalogue(app_.MessageText(n)); },
         [this](int n) {
-          app_.Ask(app_.MessageText(n), platform::BoxKind::kInformation,
-                   platform::BoxButtons::kOk);
+          app_.Ask(app_.MessageText(n), platform::BoxKind::kInformation, platform::BoxButtons::kOk);
         },
         &form_);
     screen_->setAttribute(Qt::WA_DeleteOnClose);
@@ -101,9 +100,9 @@ void ProgrammeListWindows::SetOpen(bool open) {
       const config::Settings& s = app_.settings();
       const config::Settings defaults =
           config::Settings::Defaults(app_.host_facts().pixels_per_inch);
-      form_.PlaceToolWindow(screen_, s.Int(Key::kMultiProgTop) != defaults.Int(Key::kMultiProgTop) ||
-                                         s.Int(Key::kMultiProgLeft) !=
-                                             defaults.Int(Key::kMultiProgLeft));
+      form_.PlaceToolWindow(screen_,
+                            s.Int(Key::kMultiProgTop) != defaults.Int(Key::kMultiProgTop) ||
+                                s.Int(Key::kMultiProgLeft) != defaults.Int(Key::kMultiProgLeft));
     }
     screen_->show();
     screen_->raise();

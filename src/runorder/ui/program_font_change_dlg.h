@@ -20,8 +20,8 @@ class TProgramFontChangeDlg : public QDialog {
  public:
   // inform shows a catalogue message in an information box.
   TProgramFontChangeDlg(runorder::Programmes& programmes, config::Settings& settings,
-                        const std::function<QString(int)>& message,
-                        std::function<void(int)> inform, QWidget* parent = nullptr);
+                        const std::function<QString(int)>& message, std::function<void(int)> inform,
+                        QWidget* parent = nullptr);
   void accept() override;
   QLineEdit* font_field() const { return font_; }
 

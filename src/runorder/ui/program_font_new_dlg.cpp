@@ -12,8 +12,7 @@ namespace telvane::ui {
 using config::Key;
 namespace m = runorder::programme_message;
 
-TProgramFontNewDlg::TProgramFontNewDlg(runorder::Programmes& programmes,
-                                       config::Settings& settings,
+TProgramFontNewDlg::TProgramFontNewDlg(runorder::Programmes& programmes, config::Settings& settings,
                                        const std::function<QString(int)>& message,
                                        std::function<void(int)> inform, QWidget* parent)
     : QDialog(parent), programmes_(programmes), settings_(settings), inform_(std::move(inform)) {
@@ -37,9 +36,9 @@ TProgramFontNewDlg::TProgramFontNewDlg(runorder::Programmes& programmes,
 }
 
 void TProgramFontNewDlg::accept() {
-  const int refused = programmes_.AddRow(
-      store::Utf8ToCodePage(id_->text().toStdString(), store::kDefaultCodePage),
-      font_->text().toStdString());
+  const int refused =
+      programmes_.AddRow(store::Utf8ToCodePage(id_->text().toStdString(), store::kDefaultCodePage),
+                         font_->text().toStdString());
   if (refused != 0) {
     inform_(refused);
     return;

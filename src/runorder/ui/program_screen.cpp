@@ -41,10 +41,10 @@ TProgramScreen::TProgramScreen(runorder::Programmes& programmes, config::Setting
   button_panel_->setFixedHeight(kButtonSize);
   layout->addWidget(button_panel_);
 
-  grid_ = new ProgramGrid(programmes_,
-                          {std::max(4, settings.Int(Key::kMultiProgC0)),
-                           std::max(4, settings.Int(Key::kMultiProgC1))},
-                          std::max(8, settings.Int(Key::kMainGridRowHeight)), this);
+  grid_ = new ProgramGrid(
+      programmes_,
+      {std::max(4, settings.Int(Key::kMultiProgC0)), std::max(4, settings.Int(Key::kMultiProgC1))},
+      std::max(8, settings.Int(Key::kMainGridRowHeight)), this);
   QFont font(QString::fromStdString(settings.Text(Key::kMainGridFontName)));
   font.setPointSize(std::max(4, settings.Int(Key::kMainGridFontSize)));
   grid_->setFont(font);
