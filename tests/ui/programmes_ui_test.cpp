@@ -159,10 +159,21 @@ TEST_F(ProgrammesUiTest, SwitchingAProgrammeOffChangesRunOrderTimingAndPrompting
 }
 
 TEST_F(ProgrammesUiTest, AScriptOfTwoProgrammesIsSavedAndReadBackInItsOrder) {
-  ASSERT_NE(OpenProgrammes(), nullptr);
-  // The late bulletin first: the list reordered and the run order regrouped by it.
-  app->programmes().MoveRow(1, 0);
-  app->programmes().GroupByProgramme();
+  TProgramScreen* screen = OpenProgrammes();
+  ASSERT_NE(screen, nullptr);
+  // The late bulletin dragged to the top of the list: the run order is regrouped by it.
+  ProgramGrid* grid = screen->grid();
+  const auto mouse = [grid](QEvent::Type type, int row) {
+    const QPointF at = QRectF(grid->CellRect(row, 0)).center();
+    QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &event);
+  };
+  mouse(QEvent::MouseButtonPress, 2);
+  mouse(QEvent::MouseMove, 1);
+  mouse(QEvent::MouseButtonRelease, 1);
+  EXPECT_EQ(Programmes(), (std::vector<std::string>{"LATE", "EVE"}));
   ASSERT_EQ(app->run_order().first_story(), Story("1", "LATE"));
   vh.dialogs.files = {dir.File("two.tvl")};
   vh.dialogs.filter_indexes = {1};
