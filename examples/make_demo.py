@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes examples/demo.tvl: the evening news as a native script (version 5).
+"""Writes examples/demo.tvl: two programmes in one native script (version 5), the evening news
+(programme EVE) and a short late bulletin (programme LATE). With Options > Multiple Run Order
+on, View > Program List switches either programme on and off.
 
 Run from the repository root: python3 examples/make_demo.py examples/demo.tvl
 """
@@ -19,68 +21,86 @@ COLOUR = 56  # black on white
 # (id, second id, slug, studio instruction, paragraphs); a paragraph is (kind, text) with kind
 # "text", "pi" (presenter instruction), "pkg" (package), "time" (timing line).
 STORIES = [
-    ("1", "", "HEADLINES", "CAM 1 WIDE", [
+    ("1", "EVE", "HEADLINES", "CAM 1 WIDE", [
         ("pi", "ANNA TO CAMERA ONE"),
         ("text", "Good evening. Flood warnings across the valley as the river rises "
                  "a metre in six hours."),
         ("text", "Talks resume at the port, and the city council votes on the new bridge."),
     ]),
-    ("2", "LIVE", "FLOOD", "CAM 2 + OB LINK", [
+    ("2", "EVE", "FLOOD", "CAM 2 + OB LINK", [
         ("text", "The river burst its banks at Millford this afternoon, and more rain "
                  "is on the way."),
         ("text", "Our reporter Sam is there now. Sam, what are people telling you?"),
         ("pi", "LIVE OB - CUE SAM"),
         ("time", "//LIVE 2:00"),
     ]),
-    ("3", "", "FLOOD PKG", "VT 1", [
+    ("3", "EVE", "FLOOD PKG", "VT 1", [
         ("pkg", "IN: The water came up so fast we had no time to move the car."),
         ("pkg", "OUT: ...the clean-up will take weeks. Sam Reid, Millford."),
         ("time", "//PKG 1:45"),
     ]),
-    ("4", "", "PORT", "CAM 1", [
+    ("4", "EVE", "PORT", "CAM 1", [
         ("text", "Negotiators for the port workers and the operators meet again "
                  "tomorrow after a week of strikes."),
         ("text", "Shipping firms say the backlog will take a month to clear."),
     ]),
-    ("5", "", "BRIDGE", "CAM 3 + GFX BRIDGE", [
+    ("5", "EVE", "BRIDGE", "CAM 3 + GFX BRIDGE", [
         ("text", "Councillors vote tonight on the new crossing. Supporters say it will "
                  "cut journeys by twenty minutes."),
         ("text", "Opponents want the money spent on buses instead."),
         ("time", "//VO 0:30"),
     ]),
-    ("6", "", "HOSPITAL", "CAM 1", [
+    ("6", "EVE", "HOSPITAL", "CAM 1", [
         ("text", "The new children's ward at St Mary's opens its doors on Monday, "
                  "a year ahead of plan."),
     ]),
-    ("7", "", "SCHOOLS", "CAM 2", [
+    ("7", "EVE", "SCHOOLS", "CAM 2", [
         ("text", "Exam results are out, and more pupils than ever reached the top grades "
                  "in maths."),
         ("text", "Head teachers credit the extra evening classes."),
     ]),
-    ("8", "", "BREAK", "STING + ADS", [
+    ("8", "EVE", "BREAK", "STING + ADS", [
         ("pi", "TEASE - HOLD FOR STING"),
         ("text", "After the break: the weekend weather, and the football."),
         ("time", "//BREAK 2:30"),
     ]),
-    ("9", "", "WEATHER", "CAM 3 + WX WALL", [
+    ("9", "EVE", "WEATHER", "CAM 3 + WX WALL", [
         ("text", "More heavy rain tonight in the north, easing by Saturday morning."),
         ("text", "Sunday bright and dry, highs of fourteen."),
     ]),
-    ("10", "", "FOOTBALL", "VT 2", [
+    ("10", "EVE", "FOOTBALL", "VT 2", [
         ("text", "United top the table after a late winner at the weekend."),
         ("pkg", "IN: It was a great ball in, I just had to be there."),
         ("time", "//PKG 1:10"),
     ]),
-    ("11", "", "CRICKET", "CAM 2", [
+    ("11", "EVE", "CRICKET", "CAM 2", [
         ("text", "Rain stopped play at the county ground with the home side "
                  "on two hundred for three."),
     ]),
-    ("12", "", "MARKETS", "GFX MARKETS", [
+    ("12", "EVE", "MARKETS", "GFX MARKETS", [
         ("text", "Shares closed higher as energy prices fell for a third day."),
     ]),
-    ("13", "", "CLOSE", "CAM 1 WIDE", [
+    ("13", "EVE", "CLOSE", "CAM 1 WIDE", [
         ("pi", "ANNA AND TOM TWO SHOT"),
         ("text", "That's all from us. Stay safe tonight, and goodnight."),
+    ]),
+    # The late bulletin: its own programme, numbered from 1 again.
+    ("1", "LATE", "LATE HEADLINES", "CAM 1", [
+        ("pi", "TOM TO CAMERA ONE"),
+        ("text", "Good evening. The river at Millford has peaked, and the flood warning "
+                 "is lifted for the town centre."),
+    ]),
+    ("2", "LATE", "PORT TALKS", "CAM 2", [
+        ("text", "Port workers and operators will meet at nine tomorrow morning, with a "
+                 "mediator in the chair."),
+    ]),
+    ("3", "LATE", "BRIDGE VOTE", "VT 3", [
+        ("text", "Councillors backed the new bridge by twelve votes to nine tonight."),
+        ("time", "//VO 0:20"),
+    ]),
+    ("4", "LATE", "LATE WEATHER", "CAM 3 + WX WALL", [
+        ("text", "Rain clearing overnight; a bright and dry day tomorrow."),
+        ("text", "Goodnight."),
     ]),
 ]
 

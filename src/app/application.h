@@ -36,6 +36,7 @@
 #include "prompt/remote_prompting.h"
 #include "prompt/render_options.h"
 #include "prompt/scroll_engine.h"
+#include "runorder/programmes.h"
 #include "runorder/run_order.h"
 #include "store/script_store.h"
 
@@ -119,6 +120,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   int SaveAllStories(store::e_object* first_selected, store::e_object* last_selected, bool remote);
   store::ScriptStore& store() { return store_; }
   runorder::RunOrder& run_order() { return run_order_; }
+  // The programmes of a script with "Multi Run": their list, fonts and states.
+  runorder::Programmes& programmes() { return programmes_; }
   // The prompt: the engine, the card it feeds, the output behind the card, and what the
   // windows do when it changes.
   prompt::ScrollEngine& engine() { return *engine_; }
@@ -295,6 +298,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   store::ScriptStore store_{prompt_fonts_, *this};
   RunOrderLink run_order_link_{*this};
   runorder::RunOrder run_order_{store_, run_order_link_, run_order_link_};
+  runorder::Programmes programmes_{run_order_, run_order_link_, run_order_link_, settings_};
   prompt::RenderOptions render_options_;
   prompt::PromptRenderer renderer_{store_, prompt_fonts_, render_options_};
   formats::ScriptFiles files_{store_, settings_, *this, host_.loop};

@@ -47,6 +47,12 @@ constexpr auto kIcons = std::to_array<CommandIcon>({
     {"SaveRunOrderRemoteBtn", kTheme, "document-export"},
     {"SaveStoryRemoteBtn", kTheme, "document-send"},
     {"SaveAllRemoteBtn", kTheme, "document-save-all"},
+    // Programmes window.
+    {"ProgramRefreshBtn", kTheme, "view-refresh"},
+    {"ProgramViewAllBtn", kTheme, "view-visible"},
+    {"ProgramViewNoneBtn", kTheme, "view-hidden"},
+    {"ProgramResequenceBtn", kTheme, "view-sort-ascending"},
+    {"ProgramDeleteBtn", kTheme, "edit-delete"},
     // Prompt control panel.
     {"TopBtn", kTheme, "go-top"},
     {"PrevBtn", kTheme, "go-up"},

@@ -58,9 +58,8 @@ void RunOrderLink::TimingChanged() {
 }
 
 void RunOrderLink::ProgrammeListChanged() {
-  // The programmes window (several run orders in one script) is not built yet; the grid
-  // shows the new programme IDs.
   if (windows_ != nullptr) windows_->RunOrderChanged();
+  app_.programmes().RunOrderChangedProgrammes();
 }
 
 void RunOrderLink::EntryRemoved(const store::r_object& entry) {

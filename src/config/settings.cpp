@@ -343,8 +343,9 @@ void Settings::SaveInto(ProfileFile& file) const {
   }
   SaveVersion(file, version_);
   // Last, because it is erased and added again: an unchanged file is then rewritten byte for
-  // byte.
-  SaveProgramFonts(file, program_fonts_);
+  // byte. Only with "Multi Run" on is the list the operator's to change; otherwise the file
+  // keeps the programmes it has.
+  if (Bool(Key::kMenuMultiRun)) SaveProgramFonts(file, program_fonts_);
 }
 
 const Settings::Slot& Settings::SlotOf(Key key, [[maybe_unused]] KeyType type) const {

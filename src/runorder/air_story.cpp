@@ -16,8 +16,10 @@ void RunOrder::ClearAirStory() {
 }
 
 void RunOrder::SetAirStory(r_object* entry) {
+  // A story of a programme switched off is never prompted, so it is never on air either (the
+  // prompt reaching the end of the script past such stories keeps the last one it showed).
   if (entry == nullptr || entry == run_end() || entry->line == nullptr ||
-      IsPendingOrSetAside(StatusOf(*entry))) {
+      IsPendingOrSetAside(StatusOf(*entry)) || IsInactive(*entry)) {
     observer_.TimingChanged();
     return;
   }

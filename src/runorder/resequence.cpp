@@ -27,7 +27,12 @@ void RunOrder::Resequence() {
 }
 
 void RunOrder::ResequenceProgramme(r_object* start) {
-  if (start == nullptr || start == run_end() || Prompting() || guards_.host_download) {
+  // While prompting the caller has made sure that the programme is not the one on air.
+  if (start == nullptr || start == run_end()) {
+    return;
+  }
+  if (guards_.host_download) {
+    Info({message::kResequenceDownload});
     return;
   }
   observer_.FreezePrompt();

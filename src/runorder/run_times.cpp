@@ -231,14 +231,15 @@ void RunTimeline::Rebuild(const std::vector<r_object*>& stories, const TimingOpt
   for (std::size_t i = 0; i < stories.size(); ++i) {
     index_[stories[i]] = i;
     std::uint64_t& total = multi_run_ ? by_program[stories[i]->second_id] : sum;
-    total += stories[i]->length;
+    // A programme switched off is not timed: its stories add nothing and show no time.
+    if (!IsInactive(*stories[i])) total += stories[i]->length;
     totals_[i] = total;
     texts_[i] = TextAt(i, rate_);
   }
 }
 
 std::string RunTimeline::TextAt(std::size_t i, double rate) const {
-  if (IsPendingOrSetAside(StatusOf(*stories_[i]))) return {};
+  if (IsPendingOrSetAside(StatusOf(*stories_[i])) || IsInactive(*stories_[i])) return {};
   return FormatDuration(static_cast<double>(totals_[i]) / rate, DurationForm::kHoursWhenNeeded);
 }
 
@@ -249,6 +250,7 @@ bool RunTimeline::StoryEdited(const store::ScriptStore& store, r_object& entry,
   const std::size_t at = it->second;
   const std::uint32_t before = entry.length;
   entry.length = StoryLength(store, entry, o);
+  if (IsInactive(entry)) return true;
   // Unsigned arithmetic wraps back correctly whichever way the length moved.
   const std::uint64_t delta = std::uint64_t{entry.length} - before;
   totals_[at] += delta;
@@ -266,7 +268,7 @@ std::string RunTimeOf(const r_object* first, const r_object* last, const r_objec
                       const TimingOptions& o) {
   std::uint64_t sum = 0;
   for (const r_object* e = first; e != nullptr && e != run_end; e = e->next) {
-    sum += e->length;
+    if (!IsInactive(*e)) sum += e->length;
     if (e == last) break;
   }
   return FormatDuration(static_cast<double>(sum) / ClampRate(o.speech_rate),
@@ -295,7 +297,9 @@ std::string LineAccumulatedTime(const store::ScriptStore& store, const e_object&
   if (story != nullptr) {
     for (const r_object* e = store.run_head()->next; e != story && e != store.run_end();
          e = e->next) {
-      if (!o.multi_run || e->second_id == story->second_id) units += e->length;
+      if ((!o.multi_run || e->second_id == story->second_id) && !IsInactive(*e)) {
+        units += e->length;
+      }
     }
   }
   const auto add = [&](const e_object* l) {

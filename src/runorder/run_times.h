@@ -67,7 +67,8 @@ std::string StoryTime(const store::r_object& entry, const TimingOptions& options
 
 // Column 3 for every story: the accumulated length from the first story down to each (with
 // "Multi Run" only stories of the same programme ID) at the setting's rate, empty for PNEW,
-// DROP and TEMP stories. Kept up to date story by story: an edit in one story recounts that
+// DROP and TEMP stories; inactive stories (a programme switched off) add nothing and show
+// nothing. Kept up to date story by story: an edit in one story recounts that
 // story and touches only the accumulated times after it.
 class RunTimeline {
  public:
@@ -92,13 +93,13 @@ class RunTimeline {
   double rate_ = 3.0;
 };
 
-// The summed length of the stories from first to last (inclusive, stopping at run_end) in
-// the hours-when-needed form.
+// The summed length of the active stories from first to last (inclusive, stopping at
+// run_end) in the hours-when-needed form.
 std::string RunTimeOf(const store::r_object* first, const store::r_object* last,
                       const store::r_object* run_end, const TimingOptions& options);
 
-// The programme timing window's column 8 at a line: the stories above it (same programme ID
-// with "Multi Run") and its own story up to the end of the stretch the line begins.
+// The programme timing window's column 8 at a line: the active stories above it (same
+// programme ID with "Multi Run") and its own story up to the end of the stretch the line begins.
 std::string LineAccumulatedTime(const store::ScriptStore& store, const store::e_object& line,
                                 const TimingOptions& options);
 

@@ -35,30 +35,39 @@ int ApplyStoryFontChoice(RunOrder& run, const config::Settings& s, int choice) {
   return 0;
 }
 
+void SetStoryFont(store::ScriptStore& store, store::r_object& story, int font) {
+  if (story.line == nullptr) return;
+  const auto bits = static_cast<char>((font & 7) << store::style_bit::kFontShift);
+  e_object* last = LastLineOfStory(store, story.line);
+  for (e_object* l = story.line;; l = l->next) {
+    for (std::string* style : {&l->style_a, &l->style_b}) {
+      for (char& c : *style) {
+        c = static_cast<char>((c & ~store::style_bit::kFontMask) | bits);
+      }
+    }
+    if (l == last) break;
+  }
+  // Other fonts have other widths: the slug and the story's paragraphs are broken again.
+  e_object* l = store::RefitLine(store, story.line)->next;
+  while (l != store.edit_tail() && !store::IsMargin(*l) && !store::IsSlugLine(*l)) {
+    l = store::RewrapParagraph(store, l);
+  }
+}
+
 void RunOrder::ChangeStoryFont(int font, int presenter) {
   std::vector<r_object*> selected = SelectedEntries();
   std::erase(selected, run_end());
   if (selected.empty()) return;
-  const auto bits = static_cast<char>((font & 7) << store::style_bit::kFontShift);
   observer_.FreezePrompt();
   for (r_object* story : selected) {
     if (story->line == nullptr) continue;
     story->story_presenter = presenter;
     e_object* last = LastLineOfStory(store_, story->line);
     for (e_object* l = story->line;; l = l->next) {
-      for (std::string* style : {&l->style_a, &l->style_b}) {
-        for (char& c : *style) {
-          c = static_cast<char>((c & ~store::style_bit::kFontMask) | bits);
-        }
-      }
       l->presenter = presenter;
       if (l == last) break;
     }
-    // Other fonts have other widths: the slug and the story's paragraphs are broken again.
-    e_object* l = store::RefitLine(store_, story->line)->next;
-    while (l != store_.edit_tail() && !store::IsMargin(*l) && !store::IsSlugLine(*l)) {
-      l = store::RewrapParagraph(store_, l);
-    }
+    SetStoryFont(store_, *story, font);
   }
   Changed();
   observer_.PromptRebuild();

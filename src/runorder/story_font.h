@@ -30,4 +30,8 @@ StoryFontList StoryFontEntries(const config::Settings& settings);
 // instead (kNoStoryFontChosen), 0 when the choice was applied.
 int ApplyStoryFontChoice(RunOrder& run, const config::Settings& settings, int choice);
 
+// Every style byte of every line of the story takes font (0..7); the slug and the story's
+// paragraphs are broken again for the new widths.
+void SetStoryFont(store::ScriptStore& store, store::r_object& story, int font);
+
 }  // namespace telvane::runorder

@@ -15,7 +15,8 @@
 namespace telvane::app {
 namespace {
 
-// The run order's and the prompt control panel's buttons, which have no table in the core.
+// The run order's, the programmes window's and the prompt control panel's buttons, which have
+// no table in the core.
 constexpr std::string_view kOtherButtons[] = {"RunTopBtn",
                                               "RunBottomBtn",
                                               "RunAirBtn",
@@ -28,6 +29,11 @@ constexpr std::string_view kOtherButtons[] = {"RunTopBtn",
                                               "SaveRunOrderRemoteBtn",
                                               "SaveStoryRemoteBtn",
                                               "SaveAllRemoteBtn",
+                                              "ProgramRefreshBtn",
+                                              "ProgramViewAllBtn",
+                                              "ProgramViewNoneBtn",
+                                              "ProgramResequenceBtn",
+                                              "ProgramDeleteBtn",
                                               "TopBtn",
                                               "PrevBtn",
                                               "NextBtn",

@@ -306,14 +306,22 @@ TEST(SettingsTest, WindowKeysAreWrittenOnceKnown) {
   EXPECT_EQ(after.Get("Edit", "Top"), "40");
 }
 
-TEST(SettingsTest, ProgramFontsAreWrittenAfresh) {
-  ProfileFile file = ProfileFile::Parse(
-      "[Program Font]\nP0=A\nF0=1\nP1=B\nF1=2\nP2=C\nF2=3\n[program font]\nP3=D\nF3=4\n");
+// With "Multi Run" on the section is written afresh, numbered without gaps; with it off the
+// file keeps the programmes it has.
+TEST(SettingsTest, ProgramFontsAreWrittenAfreshOnlyWithMultiRun) {
+  const std::string text =
+      "[Program Font]\nP0=A\nF0=1\nP1=B\nF1=2\nP2=C\nF2=3\n[program font]\nP3=D\nF3=4\n";
+  ProfileFile file = ProfileFile::Parse(text);
   Settings settings = Settings::Load(file, kPpi);
   settings.SetProgramFonts({{"A", "1"}, {"", "5"}, {"E", "6"}});
   settings.SaveInto(file);
+  EXPECT_EQ(file.Get("Program Font", "P2"), "C");
+
+  settings.SetBool(Key::kMenuMultiRun, true);
+  settings.SaveInto(file);
   EXPECT_EQ(Settings::Load(file, kPpi).ProgramFonts(),
             (std::vector<ProgramFont>{{"A", "1"}, {"E", "6"}}));
+  EXPECT_EQ(file.Get("Program Font", "P1"), "E");
   EXPECT_EQ(file.Get("Program Font", "P2"), std::nullopt);
 }
 

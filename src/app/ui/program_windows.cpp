@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/ui/programme_list_windows.h"
 #include "app/ui/prompt_windows.h"
 #include "app/ui/run_order_shell.h"
 #include "app/ui/window_places.h"
@@ -52,6 +53,7 @@ ProgramWindows::ProgramWindows(app::Application& app)
   prompt_windows_ = std::make_unique<TPromptWindows>(app_, main_form_, preview_, run_screen_,
                                                      run_order_shell_,
                                                      [this] { return edit_screen_.data(); });
+  programme_list_ = new ProgrammeListWindows(app_, main_form_, run_screen_);
 }
 
 ProgramWindows::~ProgramWindows() {
@@ -73,6 +75,7 @@ void ProgramWindows::PreviewChanged() {
 
 void ProgramWindows::Start() {
   main_form_.ShowAtStart();
+  programme_list_->ReopenIfLeftOpen();
   app_.StartStartupTimer();
 }
 

@@ -27,6 +27,7 @@ class TPromptOutput;
 class TPromptWindows;
 class TRunScreen;
 class RunOrderShell;
+class ProgrammeListWindows;
 
 class ProgramWindows : private app::EditorWindows {
  public:
@@ -47,6 +48,7 @@ class ProgramWindows : private app::EditorWindows {
   TEditScreen* edit_screen() const { return edit_screen_.data(); }
   RunOrderShell& run_order_shell() { return *run_order_shell_; }
   TPromptWindows& prompt_windows() { return *prompt_windows_; }
+  ProgrammeListWindows& programme_list() { return *programme_list_; }
   app::EditorLink& editor_link() { return editor_link_; }
 
  private:
@@ -74,6 +76,7 @@ class ProgramWindows : private app::EditorWindows {
   std::unique_ptr<editor::SlugDialog> slug_dialog_;
   RunOrderShell* run_order_shell_ = nullptr;  // a child of the main window
   std::unique_ptr<TPromptWindows> prompt_windows_;
+  ProgrammeListWindows* programme_list_ = nullptr;  // a child of the main window
 };
 
 }  // namespace telvane::ui
