@@ -334,6 +334,8 @@ void EditorModel::WindowsPaste(std::string_view rtf, std::string_view text,
       clip.slug = IsSlugLine(*at);
       lines.push_back(std::move(clip));
     }
+    // The import ends its last paragraph; pasted, it runs on into the text after the caret.
+    if (!lines.empty()) lines.back().flags &= ~kEndFlags;
   } else {
     lines = PlainTextLines(text, store_.typing().style);
   }
@@ -347,7 +349,7 @@ void EditorModel::WindowsPaste(std::string_view rtf, std::string_view text,
   const bool stories =
       std::any_of(lines.begin(), lines.end(), [](const ClipLine& c) { return c.slug; });
   const CaretPlace place =
-      InsertLines(store_, run_order_, lines, line, store_.caret_column, InsertMode{});
+      InsertLines(store_, run_order_, lines, line, store_.caret_column, InsertMode{.as_typed = true});
   store_.current_line() = place.line;
   store_.caret_column = place.column;
   AfterBlockEdit(line, stories);
@@ -402,8 +404,8 @@ void EditorModel::Undelete() {
     if (anchor == nullptr) anchor = store_.edit_head();
     return anchor->next;
   };
-  const InsertMode exact_whole{true, false};
-  const InsertMode exact_joined{true, true};
+  const InsertMode exact_whole{.exact = true, .join = false};
+  const InsertMode exact_joined{.exact = true, .join = true};
   for (std::size_t i = 0; i < group.size(); ++i) {
     const u_object& r = group[i];
     const std::uint8_t kind = r.kind & uk::kKindMask;

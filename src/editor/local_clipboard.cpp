@@ -184,7 +184,7 @@ CaretPlace InsertLines(store::ScriptStore& store, RunOrderEdits& run_order,
   // The first line joins the text before the caret, whose line keeps its identity.
   if (split && !store::IsSlugLine(*made.front())) {
     e_object* first = made.front();
-    StyledText joined = Joined(store.GetLineText(line), store.GetLineText(first), exact);
+    StyledText joined = Joined(store.GetLineText(line), store.GetLineText(first), exact || mode.as_typed);
     line->flags |= first->flags & kEndFlags;
     if (line->studio_text.empty()) line->studio_text = first->studio_text;
     SetText(*line, std::move(joined));
@@ -204,7 +204,7 @@ CaretPlace InsertLines(store::ScriptStore& store, RunOrderEdits& run_order,
       right = nullptr;
     } else if (!last_ends && !store::IsSlugLine(*right)) {
       StyledText tail = store.GetLineText(right);
-      StyledText joined = Joined(store.GetLineText(last), tail, exact);
+      StyledText joined = Joined(store.GetLineText(last), tail, exact || mode.as_typed);
       caret.column = static_cast<int>(joined.size() - tail.size());
       if (right_is_new) {
         last->flags = (last->flags & ~kEndFlags) | (right->flags & kEndFlags);
@@ -240,7 +240,9 @@ CaretPlace InsertLines(store::ScriptStore& store, RunOrderEdits& run_order,
   auto offset = static_cast<std::size_t>(caret.column);
   for (e_object* at = start; at != caret.line; at = at->next) offset += store::TextLength(*at);
   e_object* const final_line = right != nullptr ? right : caret.line;
-  e_object* from = ParagraphStart(store, made.empty() ? caret.line : made.front());
+  // Whole lines put back start their own layout; a paste joins the paragraph it lands in.
+  e_object* from = made.empty() ? caret.line : made.front();
+  if (mode.join) from = ParagraphStart(store, from);
   for (;;) {
     bool holds_final = false;
     for (e_object* at = from;; at = at->next) {

@@ -46,6 +46,8 @@ struct InsertMode {
   // The lines' own flags come back as they were (Undelete); otherwise only the flags that
   // belong to the text are taken and the story's marks come from the destination.
   bool exact = false;
+  // Text joins the text at the caret as it is; otherwise a blank goes between two words.
+  bool as_typed = false;
   // The first and last lines join the text before and after the caret; otherwise the lines
   // go in whole before the caret line (the caret at column 0).
   bool join = true;
