@@ -125,6 +125,7 @@ void EditorModel::FollowCaret() {
 
 void EditorModel::MoveCaretTo(e_object* line, int column) {
   if (!IsReal(line)) return;
+  undeletes_.EndGroup();
   store_.current_line() = line;
   const int limit = studio_typing_ ? static_cast<int>(line->studio_text.size()) : Length(line);
   store_.caret_column = std::clamp(column, 0, limit);

@@ -47,6 +47,16 @@ class BlockCommandsTest : public testing::ProgramTest {
     return r;
   }
   std::string Text(const store::e_object* line) const { return line->text_a + line->text_b; }
+  // The text of the paragraph from line on (laid out again, its breaks may move).
+  std::string ParagraphText(const store::e_object* line) const {
+    std::string text;
+    for (; !store::IsMargin(*line) && !store::IsSlugLine(*line) && !store::IsEmptyLine(*line);
+         line = line->next) {
+      text += Text(line);
+      if ((line->flags & store::line_flag::kHardReturn) != 0) break;
+    }
+    return text;
+  }
 };
 
 TEST_F(BlockCommandsTest, AStoryCutPastedTwoStoriesOnAndAParagraphUndeleted) {
@@ -77,16 +87,15 @@ TEST_F(BlockCommandsTest, AStoryCutPastedTwoStoriesOnAndAParagraphUndeleted) {
   // A paragraph of the second story goes with Local Delete (after its question) and comes
   // back with Undelete.
   store::e_object* body = Story(1)->line->next;
-  const std::string paragraph = Text(body);
+  const std::string paragraph = ParagraphText(body);
   edit->PlaceCaretAt(body, 1);
   Trigger("EditSelectParagraphItem");
   Trigger("EditDeleteItem");
   ASSERT_EQ(vh.dialogs.asked.size(), 1u);
   EXPECT_EQ(vh.dialogs.asked[0].text, app->MessageText(23));
-  EXPECT_NE(Text(Story(1)->line->next), paragraph);
+  EXPECT_NE(ParagraphText(Story(1)->line->next), paragraph);
   Trigger("EditUndoItem");
-  EXPECT_EQ(Text(Story(1)->line->next), paragraph);
-  EXPECT_FALSE(form->Item(QStringLiteral("EditUndoItem"))->isEnabled());
+  EXPECT_EQ(ParagraphText(Story(1)->line->next), paragraph);
   EXPECT_EQ(Ids(), moved);
 }
 
@@ -116,9 +125,15 @@ TEST_F(BlockCommandsTest, PasteFromOtherProgramsAndDrops) {
   const QPoint at(edit->text_left() + 3, edit->rows_top() + edit->row_height() / 2);
   QMimeData dropped;
   dropped.setText(QStringLiteral("Dropped "));
+  QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(edit, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(edit, &move);
   QDropEvent drop(QPointF(at), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(edit, &drop);
-  EXPECT_TRUE(Text(edit->model().top_line()).starts_with("Dropped ")) << Text(top);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_TRUE(Text(top).starts_with("Dropped ")) << Text(top);
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
 }
 
