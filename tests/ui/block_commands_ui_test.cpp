@@ -97,6 +97,11 @@ TEST_F(BlockCommandsTest, AStoryCutPastedTwoStoriesOnAndAParagraphUndeleted) {
   Trigger("EditUndoItem");
   EXPECT_EQ(ParagraphText(Story(1)->line->next), paragraph);
   EXPECT_EQ(Ids(), moved);
+  // The story's cut is still there to bring back, until the script is saved whole.
+  EXPECT_TRUE(form->Item(QStringLiteral("EditUndoItem"))->isEnabled());
+  Trigger("FileSaveScriptItem");
+  EXPECT_FALSE(app->store().script_changed());
+  EXPECT_FALSE(form->Item(QStringLiteral("EditUndoItem"))->isEnabled());
 }
 
 TEST_F(BlockCommandsTest, PasteFromOtherProgramsAndDrops) {

@@ -316,8 +316,14 @@ void TMainForm::DefineFileCommands() {
     }
   };
   c[QStringLiteral("FileDeleteItem")] = [this] { app_.FileDelete(); };
-  c[QStringLiteral("FileSaveScriptItem")] = [this] { (void)app_.SaveScriptCommand(); };
-  c[QStringLiteral("FileSaveScriptAsItem")] = [this] { app_.SaveScriptAs(); };
+  // A script saved whole empties the undelete list.
+  const auto saved = [this](bool whole) {
+    if (!whole || !edit_screen_) return;
+    edit_screen_->model().ForgetDeletions();
+    SetItemEnabled("EditUndoItem", false);
+  };
+  c[QStringLiteral("FileSaveScriptItem")] = [this, saved] { saved(app_.SaveScriptCommand()); };
+  c[QStringLiteral("FileSaveScriptAsItem")] = [this, saved] { saved(app_.SaveScriptAs()); };
   c[QStringLiteral("FileSaveStoryItem")] = [this] {
     if (const auto line = StoryForCommand()) app_.SaveStory(*line, false);
   };
