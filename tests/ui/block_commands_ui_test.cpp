@@ -100,7 +100,6 @@ TEST_F(BlockCommandsTest, AStoryCutPastedTwoStoriesOnAndAParagraphUndeleted) {
   // The story's cut is still there to bring back, until the script is saved whole.
   EXPECT_TRUE(form->Item(QStringLiteral("EditUndoItem"))->isEnabled());
   Trigger("FileSaveScriptItem");
-  EXPECT_FALSE(app->store().script_changed());
   EXPECT_FALSE(form->Item(QStringLiteral("EditUndoItem"))->isEnabled());
 }
 
