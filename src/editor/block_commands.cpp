@@ -201,7 +201,8 @@ bool EditorModel::RemoveBlock() {
     r.text = std::move(text);
     r.line_flags = at->flags;
     if (end < length) r.line_flags &= ~kEndFlags;
-    r.line_flags2 = at->flags2 & ~(kStudioSelection | ls::kOnAir | ls::kStorySaved | ls::kClickMark);
+    r.line_flags2 =
+        at->flags2 & ~(kStudioSelection | ls::kOnAir | ls::kStorySaved | ls::kClickMark);
     r.caret_row = store_.caret_row;
     r.top_line = top_line();
     r.keyboard_layout = at->keyboard_layout;
@@ -216,8 +217,8 @@ bool EditorModel::RemoveBlock() {
   u_object& head = *records.back();
   head.block_start = true;
   head.line = before;
-  head.caret_column = keep_first || (first == last && keep_last) ? static_cast<int>(first_cols.begin)
-                                                                   : 0;
+  head.caret_column =
+      keep_first || (first == last && keep_last) ? static_cast<int>(first_cols.begin) : 0;
   const bool stories = [&] {
     for (e_object* at = first;; at = at->next) {
       if (IsSlugLine(*at) && (at != first || !keep_first) && (at != last || !keep_last)) {
@@ -300,10 +301,10 @@ void EditorModel::LocalPaste() {
   ClearSelection();
   if (store_.prompting()) prompt_.RememberFeed();
   e_object* line = current_line();
-  const bool stories = std::any_of(clipboard_.begin(), clipboard_.end(),
-                                   [](const ClipLine& c) { return c.slug; });
-  const CaretPlace place = InsertLines(store_, run_order_, clipboard_, line,
-                                       store_.caret_column, InsertMode{});
+  const bool stories =
+      std::any_of(clipboard_.begin(), clipboard_.end(), [](const ClipLine& c) { return c.slug; });
+  const CaretPlace place =
+      InsertLines(store_, run_order_, clipboard_, line, store_.caret_column, InsertMode{});
   store_.current_line() = place.line;
   store_.caret_column = place.column;
   AfterBlockEdit(line, stories);
@@ -339,8 +340,8 @@ void EditorModel::WindowsPaste(std::string_view rtf, std::string_view text,
   } else {
     lines = PlainTextLines(text, store_.typing().style);
   }
-  if (lines.empty() || (lines.size() == 1 && lines.front().text.empty() &&
-                        (lines.front().flags & kEndFlags) == 0)) {
+  if (lines.empty() ||
+      (lines.size() == 1 && lines.front().text.empty() && (lines.front().flags & kEndFlags) == 0)) {
     return;
   }
   ClearSelection();
@@ -348,8 +349,8 @@ void EditorModel::WindowsPaste(std::string_view rtf, std::string_view text,
   e_object* line = current_line();
   const bool stories =
       std::any_of(lines.begin(), lines.end(), [](const ClipLine& c) { return c.slug; });
-  const CaretPlace place =
-      InsertLines(store_, run_order_, lines, line, store_.caret_column, InsertMode{.as_typed = true});
+  const CaretPlace place = InsertLines(store_, run_order_, lines, line, store_.caret_column,
+                                       InsertMode{.as_typed = true});
   store_.current_line() = place.line;
   store_.caret_column = place.column;
   AfterBlockEdit(line, stories);
@@ -382,7 +383,8 @@ void EditorModel::RecordWholeLine(const e_object& line, bool hard_blank) {
 }
 
 void EditorModel::RecordLineEnd(std::uint32_t end_flags, CaretPlace at) {
-  u_object& r = undeletes_.Add((end_flags & lf::kPageBreak) != 0 ? uk::kPageBreak : uk::kHardReturn);
+  u_object& r =
+      undeletes_.Add((end_flags & lf::kPageBreak) != 0 ? uk::kPageBreak : uk::kHardReturn);
   r.line = at.line;
   r.top_line = top_line();
   r.caret_column = at.column;
@@ -413,8 +415,8 @@ void EditorModel::Undelete() {
       e_object* line = r.line.get();
       if (!IsReal(line)) line = store_.first_line();
       StyledText text = store_.GetLineText(line);
-      const auto at = static_cast<std::size_t>(
-          std::clamp(r.caret_column, 0, static_cast<int>(text.size())));
+      const auto at =
+          static_cast<std::size_t>(std::clamp(r.caret_column, 0, static_cast<int>(text.size())));
       StyledText after = text;
       after.erase(0, at);
       text.erase(at, text.size() - at);
@@ -469,7 +471,8 @@ void EditorModel::Undelete() {
     }
   }
   store_.current_line() = IsReal(caret.line) ? caret.line : store_.first_line();
-  store_.caret_column = std::clamp(caret.column, 0, static_cast<int>(store::TextLength(*current_line())));
+  store_.caret_column =
+      std::clamp(caret.column, 0, static_cast<int>(store::TextLength(*current_line())));
   AfterBlockEdit(first_changed, stories);
 }
 

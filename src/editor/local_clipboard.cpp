@@ -41,7 +41,8 @@ StyledText Joined(StyledText a, const StyledText& b, bool exact) {
   if (!exact && !a.empty() && !b.empty() && !IsBlank(a.text.back()) && !IsBlank(b.text.front())) {
     a.text.push_back(' ');
     a.style.push_back(a.style.back());
-    a.colour.push_back(static_cast<char>(static_cast<std::uint8_t>(a.colour.back()) & ~kColourMark));
+    a.colour.push_back(
+        static_cast<char>(static_cast<std::uint8_t>(a.colour.back()) & ~kColourMark));
   }
   a.append(b);
   return a;
@@ -69,7 +70,7 @@ void Give(e_object& line, const ClipLine& clip, bool exact) {
   line.line_colour = clip.line_colour;
 }
 
-// Whether the paragraph walk goes on from line into the next one, with text not yet fitted.
+// The first line of line's paragraph (lines whose text is not fitted yet count as they are).
 e_object* ParagraphStart(const store::ScriptStore& store, e_object* line) {
   while (IsReal(store, line->prev) && store::CanJoinNext(store, *line->prev, true)) {
     line = line->prev;
@@ -96,7 +97,8 @@ std::vector<ClipLine> CopySelection(const store::ScriptStore& store) {
     if (!clip.whole) clip.flags &= ~lf::kStudioMark;
     if (cols.end < length) clip.flags &= ~kEndFlags;
     if (!store::HasFlag(*line, lf::kStudioMark) || !clip.whole) {
-      for (char& c : text.colour) c = static_cast<char>(static_cast<std::uint8_t>(c) & ~kColourMark);
+      for (char& c : text.colour)
+        c = static_cast<char>(static_cast<std::uint8_t>(c) & ~kColourMark);
     }
     clip.text = std::move(text);
     clip.flags2 = line->flags2 & ~(ls::kDropMark | ls::kHeadMargin | ls::kTailMargin);
@@ -160,8 +162,8 @@ CaretPlace InsertLines(store::ScriptStore& store, RunOrderEdits& run_order,
     StyledText left = text.take_front(k);
     SetText(*line, std::move(left));
     SetText(*right, std::move(text));
-    right->flags = (right->flags & ~kTextFlags) |
-                   (line->flags & (kTextFlags & ~lf::kStudioMark)) | (line->flags & lf::kStatusMask);
+    right->flags = (right->flags & ~kTextFlags) | (line->flags & (kTextFlags & ~lf::kStudioMark)) |
+                   (line->flags & lf::kStatusMask);
     line->flags &= ~kEndFlags;
     right->line_colour = line->line_colour;
     right->keyboard_layout = line->keyboard_layout;
@@ -184,7 +186,8 @@ CaretPlace InsertLines(store::ScriptStore& store, RunOrderEdits& run_order,
   // The first line joins the text before the caret, whose line keeps its identity.
   if (split && !store::IsSlugLine(*made.front())) {
     e_object* first = made.front();
-    StyledText joined = Joined(store.GetLineText(line), store.GetLineText(first), exact || mode.as_typed);
+    StyledText joined =
+        Joined(store.GetLineText(line), store.GetLineText(first), exact || mode.as_typed);
     line->flags |= first->flags & kEndFlags;
     if (line->studio_text.empty()) line->studio_text = first->studio_text;
     SetText(*line, std::move(joined));
@@ -269,8 +272,8 @@ ExportedBlock ExportLines(store::ScriptStore& like, const std::vector<ClipLine>&
   // A paragraph broken over several rows is one paragraph for a word processor.
   e_object* line = scratch.first_line();
   for (std::size_t i = 0; i < lines.size() && line != nullptr; ++i) {
-    const bool continues = i > 0 && (lines[i - 1].flags & kEndFlags) == 0 && !lines[i - 1].slug &&
-                           !lines[i].slug;
+    const bool continues =
+        i > 0 && (lines[i - 1].flags & kEndFlags) == 0 && !lines[i - 1].slug && !lines[i].slug;
     if (continues) {
       StyledText joined = scratch.GetLineText(line);
       joined.append(lines[i].text);

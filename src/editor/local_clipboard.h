@@ -37,9 +37,9 @@ struct ClipLine {
 // end leaves its paragraph end behind.
 std::vector<ClipLine> CopySelection(const store::ScriptStore& store);
 
-// Text from another program as lines in the typing style: CR LF, CR or LF ends a paragraph,
-// a tab is a blank and other control characters are dropped. text is 8-bit in code_page order
-// already converted by the caller.
+// Text from another program (8-bit, in the caret line's code page) as lines in the typing
+// style: CR LF, CR or LF ends a paragraph, a tab is a blank and other control characters are
+// dropped.
 std::vector<ClipLine> PlainTextLines(std::string_view text, std::uint8_t style);
 
 struct InsertMode {

@@ -73,14 +73,15 @@ bool ContinuesInto(const store::ScriptStore& store, const e_object& next) {
 
 void SelectWhole(e_object& line) {
   line.sel_start = 0;
-  line.sel_end = store::IsEmptyLine(line) ? 255 : static_cast<std::int32_t>(store::TextLength(line));
+  line.sel_end =
+      store::IsEmptyLine(line) ? 255 : static_cast<std::int32_t>(store::TextLength(line));
 }
 
 bool SelectSentenceAt(store::ScriptStore& store, e_object* line, int column) {
   if (!IsReal(store, line)) return false;
   const std::string text = FullText(*line);
-  const std::size_t caret = std::min<std::size_t>(static_cast<std::size_t>(std::max(column, 0)),
-                                                  text.size());
+  const std::size_t caret =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), text.size());
   // Start: right after the nearest pair before the caret (not one at the caret itself).
   e_object* first = line;
   std::size_t start = 0;
@@ -159,7 +160,8 @@ bool SelectProgramme(store::ScriptStore& store, store::r_object* first) {
   if (first == nullptr || first == store.run_end() || first->line == nullptr) return false;
   const std::string programme = first->second_id;
   store::r_object* entry = first;
-  for (; entry != store.run_end() && entry->second_id == programme; entry = entry->next) {}
+  for (; entry != store.run_end() && entry->second_id == programme; entry = entry->next) {
+  }
   const e_object* stop = entry != store.run_end() && entry->line != nullptr ? entry->line : nullptr;
   for (e_object* at = first->line; IsReal(store, at) && at != stop; at = at->next) {
     SelectWhole(*at);

@@ -29,7 +29,7 @@ inline constexpr std::uint8_t kWhole = 0x40;
 // One record. Its lines are references the store moves to the line before when a line is
 // freed, and to the first line of a new script, so a record never names a freed line.
 struct u_object {
-  u_object(store::LineRefs& refs)
+  explicit u_object(store::LineRefs& refs)
       : line(refs, store::OnDelete::kPrevious, store::OnNewScript::kFirstLine),
         top_line(refs, store::OnDelete::kPrevious, store::OnNewScript::kFirstLine) {}
   std::uint8_t kind = 0;

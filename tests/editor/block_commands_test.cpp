@@ -71,8 +71,8 @@ TEST_F(BlockTest, SelectionCommands) {
   };
   const Case cases[] = {
       {"sentence", [&] { Caret(body, 6), model.SelectSentence(); }, "Two three."},
-      {"sentence to the line end",
-       [&] { Caret(body, 17), model.SelectSentence(); }, "Four|and the rest"},
+      {"sentence to the line end", [&] { Caret(body, 17), model.SelectSentence(); },
+       "Four|and the rest"},
       {"paragraph", [&] { Caret(body->next, 2), model.SelectParagraph(); },
        "One. Two three. Four|and the rest"},
       {"story", [&] { Caret(body, 0), model.SelectStory(nullptr); },
@@ -161,13 +161,15 @@ TEST_F(BlockTest, DeletionsByKeyComeBack) {
     std::function<void(e_object*)> edit;
   };
   const Case cases[] = {
-      {"backspaces", [&](e_object* l) { Caret(l, 4), Press(Key::kBackspace), Press(Key::kBackspace); }},
+      {"backspaces",
+       [&](e_object* l) { Caret(l, 4), Press(Key::kBackspace), Press(Key::kBackspace); }},
       {"word", [&](e_object* l) { Caret(l, 4), Press(Key::kBackspace, true); }},
       {"delete key", [&](e_object* l) { Caret(l, 0), Press(Key::kDelete), Press(Key::kDelete); }},
       {"hard return", [&](e_object* l) { Caret(l, 0), Press(Key::kBackspace); }},
       {"whole line", [&](e_object* l) { Caret(l, 3), model.DeleteWholeLine(); }},
       {"empty line", [&](e_object* l) { Caret(l->next->next, 0), Press(Key::kBackspace); }},
-      {"only line", [&](e_object*) {
+      {"only line",
+       [&](e_object*) {
          Restart();
          AddLine("alone", lf::kHardReturn)->studio_text = "cue";
          Caret(store.first_line(), 2);
@@ -183,8 +185,9 @@ TEST_F(BlockTest, DeletionsByKeyComeBack) {
     AddLine("end", lf::kHardReturn);
     const std::vector<LineImage> before =
         std::string(c.name) == "only line"
-            ? std::vector<LineImage>{{"alone", std::string(5, 0), "88888", lf::kHardReturn |
-                                          (1u << lf::kCharsetShift), 0, "cue", "", false}}
+            ? std::vector<LineImage>{{"alone", std::string(5, 0), "88888",
+                                      lf::kHardReturn | (1u << lf::kCharsetShift), 0, "cue", "",
+                                      false}}
             : Image();
     c.edit(second);
     ASSERT_TRUE(model.can_undelete());
@@ -263,7 +266,8 @@ TEST_F(BlockTest, AStoryCutAndPastedFurtherOnMovesInTheRunOrder) {
   store.current_line() = store.run_head()->next->next->next->line;
   model.LocalPaste();
   EXPECT_EQ(ids(), "2314");
-  EXPECT_EQ(TextOf(store.run_head()->next->next->next->line->next), "First sentence of 1. More of it");
+  EXPECT_EQ(TextOf(store.run_head()->next->next->next->line->next),
+            "First sentence of 1. More of it");
   EXPECT_EQ(TextOf(store.run_head()->next->next->next->next->line), "[4] Story 4");
 }
 
@@ -304,7 +308,9 @@ TEST_F(BlockTest, RandomBlockEditsKeepTheScriptWhole) {
     Stories();
     for (int step = 0; step < 120; ++step) {
       SCOPED_TRACE(::testing::Message() << "round " << round << " step " << step);
-      const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      const auto pick = [&](int n) {
+        return static_cast<int>(random() % static_cast<unsigned>(n));
+      };
       e_object* line = store.first_line();
       for (int i = pick(store.line_count()); i > 0 && line->next != store.edit_tail(); --i) {
         line = line->next;

@@ -971,8 +971,8 @@ void TEditScreen::PlaceCaretUnder(QPoint pos) {
   if (pos.y() < rows_top() || pos.x() < text_left() || LineAtRow(row) == nullptr) return;
   model_->SetStudioTyping(false);
   model_->PlaceCaret(
-      row, layouter_->ColumnAt(*LineAtRow(row), pos.x() - text_left() - 2 + scroll_x_,
-                               RowOptionsNow()));
+      row,
+      layouter_->ColumnAt(*LineAtRow(row), pos.x() - text_left() - 2 + scroll_x_, RowOptionsNow()));
   AfterInput();
 }
 
