@@ -125,6 +125,7 @@ void EditorModel::FollowCaret() {
 
 void EditorModel::MoveCaretTo(e_object* line, int column) {
   if (!IsReal(line)) return;
+  undeletes_.EndGroup();
   store_.current_line() = line;
   const int limit = studio_typing_ ? static_cast<int>(line->studio_text.size()) : Length(line);
   store_.caret_column = std::clamp(column, 0, limit);
@@ -512,11 +513,17 @@ void EditorModel::Backspace(bool ctrl) {
   StyledText text = store_.GetLineText(line);
   if (col > 0) {
     int from = ctrl ? WordLeft(text.text, col) : col - 1;
+    StyledText removed = text;
+    removed.erase(static_cast<std::size_t>(col), removed.size() - static_cast<std::size_t>(col));
+    removed.erase(0, static_cast<std::size_t>(from));
     text.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(col - from));
-    if (ctrl && from == 0 && !text.empty() && text.text.front() == ' ') text.erase(0, 1);
+    if (ctrl && from == 0 && !text.empty() && text.text.front() == ' ') {
+      removed.append(text.take_front(1));
+    }
     const CaretPlace place = Reflow(line, std::move(text), from, false);
     store_.current_line() = place.line;
     store_.caret_column = place.column;
+    RecordCharacters(std::move(removed), place);
     AfterEdit(IsReal(line->prev) ? line->prev : line, before != store_.line_count());
     return;
   }
@@ -524,6 +531,7 @@ void EditorModel::Backspace(bool ctrl) {
   if (!IsReal(prev)) return;
   if (store::IsEmptyLine(*prev)) {
     // An empty line above goes; a story it began ends first so the run order stays whole.
+    RecordWholeLine(*prev, HasFlag(*prev, lf::kHardBlank));
     if (IsSlugLine(*prev) && prev->story != nullptr) run_order_.RemoveStory(*prev->story);
     store::KeepStudioColumnOnDelete(store_, *prev);
     const bool was_top = top_line() == prev;
@@ -538,6 +546,7 @@ void EditorModel::Backspace(bool ctrl) {
   const int caret = static_cast<int>(joined.size());
   joined.append(text);
   if (IsSlugLine(*line) && line->story != nullptr) run_order_.RemoveStory(*line->story);
+  const std::uint32_t removed_ends = prev->flags & kEndFlags;
   prev->flags = (prev->flags & ~kEndFlags) | (line->flags & kEndFlags);
   // A tied instruction goes with its word into the upper line; the upper line's own
   // instruction stays on its row unless the word lands there too.
@@ -556,6 +565,7 @@ void EditorModel::Backspace(bool ctrl) {
   const CaretPlace place = Reflow(prev, std::move(joined), caret, false, tied ? &tie : nullptr);
   store_.current_line() = place.line;
   store_.caret_column = place.column;
+  if (removed_ends != 0) RecordLineEnd(removed_ends, place);
   AfterEdit(prev, true);
 }
 
@@ -573,10 +583,14 @@ void EditorModel::Delete() {
     if (store_.prompting()) prompt_.RememberFeed();
     const int before = store_.line_count();
     StyledText text = store_.GetLineText(line);
+    StyledText removed = text;
+    removed.erase(0, static_cast<std::size_t>(col));
+    removed.erase(1, removed.size() - 1);
     text.erase(static_cast<std::size_t>(col), 1);
     const CaretPlace place = Reflow(line, std::move(text), col, false);
     store_.current_line() = place.line;
     store_.caret_column = place.column;
+    RecordCharacters(std::move(removed), place);
     AfterEdit(line, before != store_.line_count());
   } else if (IsReal(line->next)) {
     MoveCaretTo(line->next, 0);
@@ -587,6 +601,7 @@ void EditorModel::DeleteWholeLine() {
   if (!MayEdit(true)) return;
   e_object* line = current_line();
   if (store_.prompting()) prompt_.RememberFeed();
+  if (!studio_typing_ || store_.IsOnlyLine(line)) RecordWholeLine(*line, false);
   if (IsSlugLine(*line) && line->story != nullptr) run_order_.RemoveStory(*line->story);
   if (store_.IsOnlyLine(line)) {
     const std::string studio = line->studio_text;
@@ -683,6 +698,8 @@ void EditorModel::KeyDown(const KeyEvent& e) {
     ExtendSelection(e);
     return;
   }
+  // A caret move ends the group of deletions that Undelete brings back together.
+  if (caret_key || e.key == Key::kPageUp || e.key == Key::kPageDown) undeletes_.EndGroup();
   // Moving the caret leaves the block behind, so no later command acts on a stale one; a
   // scroll without a caret move, and a word move in the studio column, keep it.
   const bool keeps_block = (e.ctrl && (e.key == Key::kUp || e.key == Key::kDown)) ||
@@ -691,8 +708,7 @@ void EditorModel::KeyDown(const KeyEvent& e) {
     ClearSelection();
   }
   if (e.key == Key::kDelete && e.shift && !e.ctrl) {
-    // Shift+Delete cuts to the local clipboard, which arrives with the clipboard feature.
-    status_text_ = "Local clipboard not available";
+    LocalCut();
     return;
   }
   if (block_selected() && !studio_typing_ && !e.ctrl &&
@@ -880,71 +896,6 @@ void EditorModel::SelectAllSluglines() {
   AddDamage(0, Damage::kToBottom);
 }
 
-void EditorModel::DeleteBlock() {
-  const std::optional<store::Selection> range = store_.SelectedRange();
-  if (!range) {
-    block_ = nullptr;
-    return;
-  }
-  if (!MayEdit(true)) return;
-  if (store_.prompting()) prompt_.RememberFeed();
-  e_object* first = range->first;
-  e_object* last = range->last;
-  const store::Columns first_cols = store::SelectedColumns(*first);
-  const store::Columns last_cols = store::SelectedColumns(*last);
-  const bool keep_first = first_cols.begin > 0;
-  const bool keep_last = last_cols.end < store::TextLength(*last);
-  ClearSelection();
-  if (first == store_.first_line() && last == store_.last_line() && !keep_first && !keep_last) {
-    // The whole script: it starts again empty.
-    store_.NewScript();
-    store_.caret_column = 0;
-    AfterEdit(store_.first_line(), true);
-    return;
-  }
-  if (first == last) {
-    StyledText text = store_.GetLineText(first);
-    std::size_t end = first_cols.end;
-    if (end < text.size() && text.text[end] == ' ') ++end;
-    text.erase(first_cols.begin, end - first_cols.begin);
-    const CaretPlace place =
-        Reflow(first, std::move(text), static_cast<int>(first_cols.begin), false);
-    store_.current_line() = place.line;
-    store_.caret_column = place.column;
-    AfterEdit(first, true);
-    return;
-  }
-  StyledText first_text = store_.GetLineText(first);
-  first_text.text.resize(first_cols.begin);
-  first_text.style.resize(first_cols.begin);
-  first_text.colour.resize(first_cols.begin);
-  StyledText last_text = store_.GetLineText(last);
-  last_text.erase(0, last_cols.end);
-  e_object* const before = first->prev;
-  e_object* const after = last->next;
-  // The lines of the block go; the kept parts of its first and last lines stay.
-  e_object* at = keep_first ? first->next : first;
-  e_object* const stop = keep_last ? last : after;
-  while (at != stop) {
-    e_object* next = at->next;
-    if (IsSlugLine(*at) && at->story != nullptr) run_order_.RemoveStory(*at->story);
-    store_.DeleteLine(at);
-    at = next;
-  }
-  CaretPlace place{keep_last ? last : after, 0};
-  if (keep_last) place = Reflow(last, std::move(last_text), 0, false);
-  if (keep_first) {
-    place = Reflow(first, std::move(first_text), static_cast<int>(first_cols.begin), false);
-  } else if (!IsReal(place.line)) {
-    // The block reached the script's end: the caret ends the line before it.
-    place = {IsReal(before) ? before : store_.first_line(), 0};
-    place.column = Length(place.line);
-  }
-  store_.current_line() = place.line;
-  store_.caret_column = place.column;
-  AfterEdit(IsReal(before) ? before : store_.first_line(), true);
-}
-
 namespace {
 
 store::SlugEntries EntriesOf(RunOrderEdits& run_order) {
@@ -977,6 +928,7 @@ void EditorModel::Command(const std::function<void()>& command, bool stories_cha
 
 void EditorModel::PlaceCaret(int row, int column) {
   ClearSelection();
+  undeletes_.EndGroup();
   e_object* line = top_line();
   for (int r = 0; r < row && IsReal(line->next); ++r) line = line->next;
   MoveCaretTo(line, column);
@@ -1004,6 +956,7 @@ void SelectWholeLines(store::ScriptStore& store, e_object* first, e_object* last
 
 void EditorModel::SelectLineAt(int row) {
   ClearSelection();
+  undeletes_.EndGroup();
   e_object* line = LineAt(row);
   SelectWholeLines(store_, line, line);
   block_ = line;

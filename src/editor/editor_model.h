@@ -11,10 +11,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "config/settings.h"
 #include "editor/edit_hooks.h"
+#include "editor/local_clipboard.h"
 #include "editor/set_line_text.h"
+#include "editor/undelete.h"
+#include "formats/text_import.h"
 #include "store/script_store.h"
 
 namespace telvane::editor {
@@ -144,6 +148,28 @@ class EditorModel {
   void DeleteBlock();
   // Select All Sluglines: the style, font and cloak commands act on every slug line.
   void SelectAllSluglines();
+  // Select Sentence, Paragraph, Story, Programme and All; chosen is the run order's story
+  // when its grid has the focus, else null for the caret's story.
+  void SelectSentence();
+  void SelectParagraph();
+  void SelectStory(store::r_object* chosen);
+  void SelectProgramme(store::r_object* chosen);
+  void SelectAll();
+  // The local clipboard (block_commands.cpp).
+  void LocalCopy();
+  void LocalCut();
+  void LocalDelete();
+  void LocalPaste();
+  const std::vector<ClipLine>& local_clipboard() const { return clipboard_; }
+  // Text from another program at the caret: an RTF document (when not empty) through the
+  // import engine, else plain text in the caret line's code page.
+  void WindowsPaste(std::string_view rtf, std::string_view text,
+                    const formats::TextImportOptions& import);
+  // Brings back the last group of deletions.
+  void Undelete();
+  bool can_undelete() const { return !undeletes_.empty(); }
+  // Saving or exporting the whole script empties the undelete list.
+  void ForgetDeletions() { undeletes_.Clear(); }
   bool all_sluglines() const { return all_sluglines_; }
   // Insert Slug Lines and Create Slug Line: the run order makes and ends the stories.
   void InsertSlugLines();
@@ -191,6 +217,13 @@ class EditorModel {
   void SelectBetween(store::e_object* a, int a_column, store::e_object* b, int b_column);
   // The typing attributes follow the text at the caret.
   void CaretMoved();
+  // Undelete records of the deletions by key (block_commands.cpp).
+  void RecordCharacters(store::StyledText removed, CaretPlace at);
+  void RecordWholeLine(const store::e_object& line, bool hard_blank);
+  void RecordLineEnd(std::uint32_t end_flags, CaretPlace at);
+  // Deletes the selected block, writing its undelete records; null when nothing was deleted.
+  bool RemoveBlock();
+  void AfterBlockEdit(store::e_object* first_changed, bool stories_changed);
 
   store::ScriptStore& store_;
   RunOrderEdits& run_order_;
@@ -209,6 +242,10 @@ class EditorModel {
   store::LineRef block_{store_.refs(), store::OnDelete::kFollow, store::OnNewScript::kClear};
   bool all_sluglines_ = false;
   std::optional<StudioPrintColumn> print_column_;
+  std::vector<ClipLine> clipboard_;
+  // Studio instructions copied from the studio column.
+  std::vector<std::string> studio_clipboard_;
+  UndeleteList undeletes_{store_};
 };
 
 }  // namespace telvane::editor

@@ -124,12 +124,13 @@ TEST_F(SelectionTest, ANewScriptEndsTheBlock) {
   EXPECT_EQ(Texts(), std::vector<std::string>{""});
 }
 
-TEST_F(SelectionTest, ShiftDeleteKeepsTheBlockUntilThereIsAClipboard) {
-  Caret(one, 0);
+TEST_F(SelectionTest, ShiftDeleteCutsTheBlockToTheLocalClipboard) {
+  Caret(one, 6);
   Press(Key::kEnd, false, true);
   Press(Key::kDelete, false, true);
-  EXPECT_EQ(TextOf(one), "alpha beta");
-  EXPECT_EQ(model.TakeStatusText(), "Local clipboard not available");
+  EXPECT_EQ(TextOf(one), "alpha ");
+  ASSERT_EQ(model.local_clipboard().size(), 1u);
+  EXPECT_EQ(model.local_clipboard().front().text.text, "beta");
 }
 
 }  // namespace

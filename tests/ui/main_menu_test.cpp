@@ -236,8 +236,8 @@ TEST_F(MainMenuTest, EnablingWithAndWithoutAScriptAndWhilePrompting) {
   EXPECT_FALSE(empty.at("RestartBtn"));
   EXPECT_FALSE(empty.at("PromptBlankScreenItem"));
   EXPECT_FALSE(empty.at("HelpRestoreEditFormItem"));
-  EXPECT_FALSE(empty.at("LocalCutBtn"));
-  EXPECT_FALSE(empty.at("EditCutItem"));
+  EXPECT_TRUE(empty.at("LocalCutBtn"));
+  EXPECT_TRUE(empty.at("EditCutItem"));
 
   ASSERT_TRUE(app->OpenScriptByName(dir.File("story.tvl")));
   EXPECT_EQ(EnabledItems(), empty) << "a script changes no item's enabling";

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSessionManager>
@@ -152,6 +153,21 @@ void TMainForm::SetEditScreen(TEditScreen* edit_screen) {
   if (edit_screen->model().insert_mode() != app_.insert_mode()) edit_screen->model().ToggleInsert();
   connect(edit_screen, &QObject::destroyed, this, [this] { UpdateEnabling(); });
   connect(edit_screen, &TEditScreen::TypingChanged, this, [this] { ShowTypingStyle(); });
+  // The editor's pop-up menu: the Edit menu's block commands over the text.
+  auto* popup = new QMenu(edit_screen);
+  popup->setObjectName(QStringLiteral("EditPopupMenu"));
+  for (const char* name :
+       {"EditUndoItem", "EditCutItem", "EditCopyItem", "EditPasteItem", "EditDeleteItem",
+        "EditWinPasteItem", "EditSelectSentenceItem", "EditSelectParagraphItem",
+        "EditSelectStoryItem", "EditSelectProgramItem", "EditSelectAllItem",
+        "EditSelectAllSluglinesItem"}) {
+    popup->addAction(Item(QString::fromLatin1(name)));
+  }
+  edit_screen->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(edit_screen, &QWidget::customContextMenuRequested, popup,
+          [popup, edit_screen](QPoint at) {
+            if (at.x() >= edit_screen->text_left()) popup->popup(edit_screen->mapToGlobal(at));
+          });
   UpdateEnabling();
 }
 
@@ -263,16 +279,10 @@ void TMainForm::BuildToolPanel() {
     buttons_[QStringLiteral("NetworkBtn")]->setChecked(false);
     app_.Ask(app_.MessageText(1084), platform::BoxKind::kInformation, platform::BoxButtons::kOk);
   });
-  for (const char* name : {"LocalCutBtn", "LocalCopyBtn", "LocalPasteBtn"}) {
-    buttons_[QString::fromLatin1(name)]->setProperty("missing", QStringLiteral("local clipboard"));
-    buttons_[QString::fromLatin1(name)]->setEnabled(false);
-  }
-  buttons_[QStringLiteral("WindowsPasteBtn")]->setProperty("missing",
-                                                           QStringLiteral("clipboard import"));
   buttons_[QStringLiteral("ColorBtn")]->setProperty("missing",
                                                     QStringLiteral("colour selection window"));
   buttons_[QStringLiteral("EnpsBtn")]->setProperty("missing", QStringLiteral("ENPS link"));
-  for (const char* name : {"WindowsPasteBtn", "ColorBtn", "EnpsBtn"}) {
+  for (const char* name : {"ColorBtn", "EnpsBtn"}) {
     buttons_[QString::fromLatin1(name)]->setEnabled(false);
   }
   ApplyNetworkButtons();

@@ -229,6 +229,10 @@ void TMainForm::BindToggles() {
   click("OpenBtn", "FileOpenItem");
   click("SaveBtn", "FileSaveScriptItem");
   click("SlugBtn", "EditCreateSlugItem");
+  click("LocalCutBtn", "EditCutItem");
+  click("LocalCopyBtn", "EditCopyItem");
+  click("LocalPasteBtn", "EditPasteItem");
+  click("WindowsPasteBtn", "EditWinPasteItem");
   click("BookmarkBtn", "EditMarkLineItem");
   click("BoldBtn", "OptionsBoldItem");
   click("ItalicsBtn", "OptionsItalicsItem");
@@ -274,6 +278,7 @@ void TMainForm::RecentFilesChanged() {
 }
 
 void TMainForm::ScriptChanged() {
+  SetItemEnabled("EditUndoItem", edit_screen_ && edit_screen_->model().can_undelete());
   RefreshScriptWindows();
 }
 
@@ -311,8 +316,14 @@ void TMainForm::DefineFileCommands() {
     }
   };
   c[QStringLiteral("FileDeleteItem")] = [this] { app_.FileDelete(); };
-  c[QStringLiteral("FileSaveScriptItem")] = [this] { (void)app_.SaveScriptCommand(); };
-  c[QStringLiteral("FileSaveScriptAsItem")] = [this] { app_.SaveScriptAs(); };
+  // A script saved whole empties the undelete list.
+  const auto saved = [this](bool whole) {
+    if (!whole || !edit_screen_) return;
+    edit_screen_->model().ForgetDeletions();
+    SetItemEnabled("EditUndoItem", false);
+  };
+  c[QStringLiteral("FileSaveScriptItem")] = [this, saved] { saved(app_.SaveScriptCommand()); };
+  c[QStringLiteral("FileSaveScriptAsItem")] = [this, saved] { saved(app_.SaveScriptAs()); };
   c[QStringLiteral("FileSaveStoryItem")] = [this] {
     if (const auto line = StoryForCommand()) app_.SaveStory(*line, false);
   };
@@ -420,6 +431,34 @@ void TMainForm::DefineEditCommands() {
   };
   c[QStringLiteral("EditSelectAllSluglinesItem")] =
       in_editor([](TEditScreen& editor) { editor.SelectAllSluglines(); });
+  // The block commands; the run order's chosen story counts while its grid has the focus.
+  const auto block = [in_editor](std::function<void(editor::EditorModel&)> command,
+                                 bool to_system_clipboard = false) {
+    return in_editor([command = std::move(command), to_system_clipboard](TEditScreen& editor) {
+      editor.BlockCommand(command, to_system_clipboard);
+    });
+  };
+  const auto chosen_story = [this]() -> store::r_object* {
+    const runorder::RunOrder& run = app_.run_order();
+    if (!run_screen_ || !run_screen_->grid()->hasFocus() || run.empty()) return nullptr;
+    return const_cast<store::r_object*>(run.SelectedStory());
+  };
+  c[QStringLiteral("EditUndoItem")] = block([](editor::EditorModel& m) { m.Undelete(); });
+  c[QStringLiteral("EditCutItem")] = block([](editor::EditorModel& m) { m.LocalCut(); }, true);
+  c[QStringLiteral("EditCopyItem")] = block([](editor::EditorModel& m) { m.LocalCopy(); }, true);
+  c[QStringLiteral("EditPasteItem")] = block([](editor::EditorModel& m) { m.LocalPaste(); });
+  c[QStringLiteral("EditDeleteItem")] = block([](editor::EditorModel& m) { m.LocalDelete(); });
+  c[QStringLiteral("EditWinPasteItem")] =
+      in_editor([](TEditScreen& editor) { editor.PasteFromSystem(); });
+  c[QStringLiteral("EditSelectSentenceItem")] =
+      block([](editor::EditorModel& m) { m.SelectSentence(); });
+  c[QStringLiteral("EditSelectParagraphItem")] =
+      block([](editor::EditorModel& m) { m.SelectParagraph(); });
+  c[QStringLiteral("EditSelectStoryItem")] =
+      block([chosen_story](editor::EditorModel& m) { m.SelectStory(chosen_story()); });
+  c[QStringLiteral("EditSelectProgramItem")] =
+      block([chosen_story](editor::EditorModel& m) { m.SelectProgramme(chosen_story()); });
+  c[QStringLiteral("EditSelectAllItem")] = block([](editor::EditorModel& m) { m.SelectAll(); });
   c[QStringLiteral("EditMarkLineItem")] = on_store([&store] { store::ToggleBookmark(store); });
   c[QStringLiteral("EditSnapshotLineItem")] =
       on_line([](store::ScriptStore& s, store::e_object& l) {
@@ -817,6 +856,7 @@ void TMainForm::ShowTypingStyle() {
   Item(QStringLiteral("OptionsRightToLeftItem"))->setChecked(typing.right_to_left);
   Item(QStringLiteral("EditSelectAllSluglinesItem"))
       ->setChecked(edit_screen_ && edit_screen_->model().all_sluglines());
+  SetItemEnabled("EditUndoItem", edit_screen_ && edit_screen_->model().can_undelete());
   // Entering a line in presenter mode makes its presenter the current one.
   if (app_.settings().Bool(Key::kPresenterEnabled)) {
     const int presenter = typing.presenter;

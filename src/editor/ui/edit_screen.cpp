@@ -1,5 +1,8 @@
 #include "editor/ui/edit_screen.h"
 
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -7,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPaintEvent>
@@ -20,7 +24,9 @@
 
 #include "editor/colour_selection.h"
 #include "editor/scroll_math.h"
+#include "formats/text_import.h"
 #include "platform/qt/qt_host.h"
+#include "runorder/quillbox.h"
 #include "store/code_pages.h"
 #include "store/line_markers.h"
 
@@ -128,6 +134,7 @@ TEditScreen::TEditScreen(store::ScriptStore& store, config::Settings& settings,
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_InputMethodEnabled);
+  setAcceptDrops(true);
 
   BuildFontPanel();
   BuildOptionalPanels();
@@ -476,6 +483,46 @@ void TEditScreen::RunCommand(const std::function<void()>& command, bool stories_
 
 void TEditScreen::SelectAllSluglines() {
   model_->SelectAllSluglines();
+  AfterInput();
+}
+
+void TEditScreen::BlockCommand(const std::function<void(editor::EditorModel&)>& command,
+                               bool to_system_clipboard) {
+  const bool had_block = model_->block_selected() && store_.SelectedRange().has_value();
+  command(*model_);
+  if (to_system_clipboard && had_block && !model_->local_clipboard().empty()) {
+    std::array<std::string, 8> fonts;
+    for (int i = 0; i < 8; ++i) fonts[static_cast<std::size_t>(i)] = settings_.PromptFont(i).name;
+    const editor::ExportedBlock block =
+        editor::ExportLines(store_, model_->local_clipboard(), fonts);
+    auto* data = new QMimeData;
+    const QByteArray rtf(block.rtf.data(), static_cast<qsizetype>(block.rtf.size()));
+    data->setData(QStringLiteral("text/rtf"), rtf);
+    data->setData(QStringLiteral("application/rtf"), rtf);
+    data->setText(QString::fromStdString(store::CodePageToUtf8(block.text, 1252)));
+    QGuiApplication::clipboard()->setMimeData(data);
+  }
+  AfterInput();
+}
+
+void TEditScreen::PasteFromSystem() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data == nullptr) return;
+  for (const QString& format : {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")}) {
+    if (!data->hasFormat(format)) continue;
+    const QByteArray rtf = data->data(format);
+    model_->WindowsPaste(std::string_view(rtf.constData(), static_cast<std::size_t>(rtf.size())),
+                         {}, formats::TextImportOptionsFrom(settings_));
+    AfterInput();
+    return;
+  }
+  if (data->hasText()) PasteText(data->text());
+}
+
+void TEditScreen::PasteText(const QString& text) {
+  const int code_page = store::CodePageOfCharset(store::CharsetOf(*model_->current_line()));
+  const std::string bytes = store::Utf8ToCodePage(text.toStdString(), code_page);
+  model_->WindowsPaste({}, bytes, formats::TextImportOptionsFrom(settings_));
   AfterInput();
 }
 
@@ -904,6 +951,60 @@ void TEditScreen::focusOutEvent(QFocusEvent* event) {
   time_cursor_->stop();
   caret_on_ = false;
   update();
+}
+
+namespace {
+
+const QString kQuillboxFormats[] = {
+    QStringLiteral("Quillbox"), QStringLiteral("application/x-qt-windows-mime;value=\"Quillbox\"")};
+
+bool TakesDrop(const QMimeData* data) {
+  if (data->hasText()) return true;
+  return std::any_of(std::begin(kQuillboxFormats), std::end(kQuillboxFormats),
+                     [data](const QString& f) { return data->hasFormat(f); });
+}
+
+}  // namespace
+
+void TEditScreen::PlaceCaretUnder(QPoint pos) {
+  const int row = (pos.y() - rows_top()) / std::max(row_metrics_.row_height, 1);
+  if (pos.y() < rows_top() || pos.x() < text_left() || LineAtRow(row) == nullptr) return;
+  model_->SetStudioTyping(false);
+  model_->PlaceCaret(
+      row,
+      layouter_->ColumnAt(*LineAtRow(row), pos.x() - text_left() - 2 + scroll_x_, RowOptionsNow()));
+  AfterInput();
+}
+
+void TEditScreen::dragEnterEvent(QDragEnterEvent* event) {
+  if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+}
+
+void TEditScreen::dragMoveEvent(QDragMoveEvent* event) {
+  if (!TakesDrop(event->mimeData())) return;
+  PlaceCaretUnder(event->position().toPoint());
+  event->acceptProposedAction();
+}
+
+void TEditScreen::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (!TakesDrop(data)) return;
+  PlaceCaretUnder(event->position().toPoint());
+  for (const QString& format : kQuillboxFormats) {
+    if (!data->hasFormat(format)) continue;
+    const QByteArray record = data->data(format);
+    const std::optional<std::string> text = runorder::QuillboxText(
+        std::string_view(record.constData(), static_cast<std::size_t>(record.size())),
+        store::CodePageOfCharset(store::CharsetOf(*model_->current_line())));
+    if (text) {
+      model_->WindowsPaste({}, *text, formats::TextImportOptionsFrom(settings_));
+      AfterInput();
+    }
+    event->acceptProposedAction();
+    return;
+  }
+  PasteText(data->text());
+  event->acceptProposedAction();
 }
 
 bool TEditScreen::focusNextPrevChild(bool /*next*/) {

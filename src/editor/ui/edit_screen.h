@@ -56,6 +56,12 @@ class TEditScreen : public QWidget {
   void RunCommand(const std::function<void()>& command, bool stories_changed = false);
   // Edit > Select All Sluglines.
   void SelectAllSluglines();
+  // The Edit menu's selection, local clipboard and Undelete commands. Local Copy and Cut
+  // also put the block on the system clipboard as RTF and text for other programs.
+  void BlockCommand(const std::function<void(editor::EditorModel&)>& command,
+                    bool to_system_clipboard = false);
+  // Edit > Paste: the system clipboard's RTF, else its text, at the caret.
+  void PasteFromSystem();
   // The keyboard's input language (a locale name such as "ru_RU"): the character set and
   // language of new text follow it.
   void InputLanguageChanged(const QString& locale_name);
@@ -107,6 +113,9 @@ class TEditScreen : public QWidget {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildFontPanel();
@@ -129,6 +138,9 @@ class TEditScreen : public QWidget {
   int StudioTextWidth(const store::e_object& line, std::size_t columns) const;
   editor::EditorOptions OptionsNow() const;
   store::e_object* LineAtRow(int row) const;
+  // The caret under a point of the text area (a text dragged over the window).
+  void PlaceCaretUnder(QPoint pos);
+  void PasteText(const QString& text);
 
   store::ScriptStore& store_;
   config::Settings& settings_;
