@@ -479,6 +479,11 @@ void TEditScreen::SelectAllSluglines() {
   AfterInput();
 }
 
+void TEditScreen::Follow(const std::function<void(editor::EditorModel&)>& command) {
+  command(*model_);
+  AfterInput();
+}
+
 void TEditScreen::InputLanguageChanged(const QString& locale_name) {
   const store::InputLanguage language = store::InputLanguageOfLocale(locale_name.toStdString());
   store::InputLanguageChanged(store_, language.charset, language.language);

@@ -56,6 +56,8 @@ class TEditScreen : public QWidget {
   void RunCommand(const std::function<void()>& command, bool stories_changed = false);
   // Edit > Select All Sluglines.
   void SelectAllSluglines();
+  // Find and replace act on the model; the window then follows as after any input.
+  void Follow(const std::function<void(editor::EditorModel&)>& command);
   // The keyboard's input language (a locale name such as "ru_RU"): the character set and
   // language of new text follow it.
   void InputLanguageChanged(const QString& locale_name);
