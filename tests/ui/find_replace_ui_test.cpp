@@ -156,6 +156,7 @@ TEST_F(FindReplaceUiTest, ReplaceOneInBoldRedThenAllOfAWordItsReplacementContain
   const std::string all =
       "[1] NEWSThe newsroom at ten.More newsroom, newsroomnewsroom.End of the newsroom";
   EXPECT_EQ(Joined(), all);
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
   EXPECT_TRUE(vh.dialogs.asked.empty());
 
   // Nothing left after the caret: the operator is told.

@@ -30,6 +30,8 @@ void FindWindows::Place(QDialog* dialogue) {
   QObject::connect(dialogue, &QDialog::finished, dialogue, [this, dialogue] {
     app_.settings().SetInt(Key::kFindLeft, dialogue->x());
     app_.settings().SetInt(Key::kFindTop, dialogue->y());
+    // The keys go back to the main window and its editor.
+    parent_->activateWindow();
   });
 }
 

@@ -153,6 +153,8 @@ class TEditScreen : public QWidget {
   bool split_dragging_ = false;
   int split_grab_ = 0;
   bool caret_on_ = false;
+  // A find from its dialogue placed the caret: it shows while the dialogue keeps the focus.
+  bool found_caret_ = false;
   const store::e_object* index_line_ = nullptr;
   int index_line_count_ = -1;
   long long current_index_ = 0;
