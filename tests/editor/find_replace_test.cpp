@@ -168,6 +168,18 @@ TEST_F(FindReplaceTest, NothingToReplaceChangesNothing) {
   EXPECT_EQ(model.caret_column(), 2);
 }
 
+TEST_F(FindReplaceTest, ReplacingIsRefusedWhereTypingWouldBe) {
+  e_object* line = AddLine("the news");
+  EditorOptions options;
+  options.editing_disabled = true;
+  model.SetOptions(options);
+  Caret(line, 0);
+  EXPECT_EQ(ReplaceAll("news", "newsroom"), 0);
+  EXPECT_EQ(notices.shown, std::vector<int>{refusal::kEditingDisabled});
+  EXPECT_EQ(TextOf(line), "the news");
+  EXPECT_FALSE(store.script_changed());
+}
+
 TEST_F(FindReplaceTest, ReplaceAllReplacesEachOccurrenceOnceThroughTheReflow) {
   struct Case {
     std::string paragraph, what, with;
