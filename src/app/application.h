@@ -145,6 +145,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   // The one prompt renderer: card rows, the preview and the tool all draw with it.
   const prompt::PromptRenderer& renderer() const { return renderer_; }
   platform::Dialogs& dialogs() { return host_.dialogs; }
+  platform::Timers& timers() { return host_.timers; }
   const platform::SystemFacts& host_facts() const { return host_.facts; }
   void ClearStatusLine();
 

@@ -133,6 +133,24 @@ void EditorModel::MoveCaretTo(e_object* line, int column) {
   CaretMoved();
 }
 
+void EditorModel::ShowFound(e_object* line, int column) {
+  if (!IsReal(line)) return;
+  ClearSelection();
+  studio_typing_ = false;
+  const bool first = !IsReal(line->prev);
+  store_.top_line() = first ? line : line->prev;
+  store_.current_line() = line;
+  store_.caret_column = std::clamp(column, 0, Length(line));
+  store_.caret_row = first ? 0 : 1;
+  FollowCaret();
+  CaretMoved();
+  AddDamage(0, Damage::kToBottom);
+}
+
+CaretPlace EditorModel::Relayout(e_object* line, StyledText text, int caret) {
+  return Reflow(line, std::move(text), caret, false);
+}
+
 void EditorModel::CaretMoved() {
   if (!studio_typing_) store::TakeTypingAttributes(store_);
 }

@@ -124,6 +124,14 @@ class EditorModel {
   void PlaceCaret(int row, int column);
   // The caret on a line and column, the window following it (a click in the prompt preview).
   void MoveCaretTo(store::e_object* line, int column);
+  // Find and replace: the found line shows in the second row (the script's first line in the
+  // first), the caret at column of its text; a selected block and studio typing end.
+  void ShowFound(store::e_object* line, int column);
+  // A replacement in line's text, laid out as an edit by key is; yields where the caret
+  // column of text lands.
+  CaretPlace Relayout(store::e_object* line, store::StyledText text, int caret);
+  // Whether the caret line may be edited now; a refusal is shown.
+  bool MayEditCaretLine() { return MayEdit(true); }
   // A press in the left margin: the whole line is selected and a drag by lines starts.
   void SelectLineAt(int row);
   // The drag reached row; above or below the window the window scrolls one row towards it.

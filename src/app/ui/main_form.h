@@ -31,6 +31,7 @@ class TAdjustmentWindow;
 class TRunScreen;
 class TSlugForm;
 class TColourSelection;
+class FindWindows;
 
 class TMainForm : public QMainWindow, public app::ShellView {
   Q_OBJECT
@@ -47,6 +48,8 @@ class TMainForm : public QMainWindow, public app::ShellView {
   void SetPreview(QWidget* preview) { preview_ = preview; }
   // The slug dialogue of Create Slug Line; the main window makes its window on first use.
   void SetSlugDialog(editor::SlugDialog* dialog) { slug_dialog_ = dialog; }
+  // The find and replace dialogues of the Edit menu.
+  void SetFindWindows(FindWindows* windows) { find_windows_ = windows; }
   // Makes, places and wires a new script editor (Help > Restore Edit Form, Window > Default).
   void SetEditorFactory(std::function<void()> make_editor) {
     make_editor_ = std::move(make_editor);
@@ -208,6 +211,7 @@ class TMainForm : public QMainWindow, public app::ShellView {
   QPointer<QWidget> help_form_;
   QPointer<TAdjustmentWindow> adjustment_window_;
   editor::SlugDialog* slug_dialog_ = nullptr;
+  FindWindows* find_windows_ = nullptr;
   std::function<void()> make_editor_;
   // Which of the script, run order and control panel Shift Focus starts from.
   int focus_window_ = 0;

@@ -14,6 +14,7 @@
 #include "app/menu_enabling.h"
 #include "app/newsroom.h"
 #include "app/ui/about_box.h"
+#include "app/ui/find_windows.h"
 #include "app/ui/help_window.h"
 #include "app/ui/main_form.h"
 #include "app/ui/message_list_window.h"
@@ -429,6 +430,12 @@ void TMainForm::DefineEditCommands() {
     const bool disabled = edit_screen_ && edit_screen_->model().options().editing_disabled;
     on_store([&store, all, disabled] { store::ToggleCloak(store, all, disabled); })();
   };
+  c[QStringLiteral("EditFindItem")] = in_editor([this](TEditScreen&) {
+    if (find_windows_ != nullptr) find_windows_->OpenFind();
+  });
+  c[QStringLiteral("EditReplaceItem")] = in_editor([this](TEditScreen&) {
+    if (find_windows_ != nullptr) find_windows_->OpenReplace();
+  });
   c[QStringLiteral("EditSelectAllSluglinesItem")] =
       in_editor([](TEditScreen& editor) { editor.SelectAllSluglines(); });
   // The block commands; the run order's chosen story counts while its grid has the focus.

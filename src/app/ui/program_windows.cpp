@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/ui/programme_list_windows.h"
+#include "app/ui/find_windows.h"
 #include "app/ui/prompt_windows.h"
 #include "app/ui/run_order_shell.h"
 #include "app/ui/window_places.h"
@@ -46,6 +47,9 @@ ProgramWindows::ProgramWindows(app::Application& app)
   slug_dialog_ = std::make_unique<editor::SlugDialog>(app_.store(), editor_link_.links().run_order);
   editor_link_.SetWindows(this);
   main_form_.SetSlugDialog(slug_dialog_.get());
+  find_windows_ =
+      std::make_unique<FindWindows>(app_, &main_form_, [this] { return edit_screen_.data(); });
+  main_form_.SetFindWindows(find_windows_.get());
   if (TDisplayRtScreen* timing = run_screen_->timing_screen()) {
     QObject::connect(timing, &TDisplayRtScreen::StartPromptAt,
                      [this](store::e_object* line) { app_.engine().JumpToLine(line); });

@@ -23,6 +23,7 @@ class Application;
 namespace telvane::ui {
 
 class TEditScreen;
+class FindWindows;
 class TPromptOutput;
 class TPromptWindows;
 class TRunScreen;
@@ -74,6 +75,7 @@ class ProgramWindows : private app::EditorWindows {
   TRunScreen* run_screen_ = nullptr;
   QPointer<TEditScreen> edit_screen_;
   std::unique_ptr<editor::SlugDialog> slug_dialog_;
+  std::unique_ptr<FindWindows> find_windows_;
   RunOrderShell* run_order_shell_ = nullptr;  // a child of the main window
   std::unique_ptr<TPromptWindows> prompt_windows_;
   ProgrammeListWindows* programme_list_ = nullptr;  // a child of the main window

@@ -526,6 +526,12 @@ void TEditScreen::PasteText(const QString& text) {
   AfterInput();
 }
 
+void TEditScreen::Follow(const std::function<void(editor::EditorModel&)>& command) {
+  command(*model_);
+  found_caret_ = true;
+  AfterInput();
+}
+
 void TEditScreen::InputLanguageChanged(const QString& locale_name) {
   const store::InputLanguage language = store::InputLanguageOfLocale(locale_name.toStdString());
   store::InputLanguageChanged(store_, language.charset, language.language);
@@ -704,7 +710,7 @@ int TEditScreen::StudioTextWidth(const store::e_object& line, std::size_t column
 
 void TEditScreen::PaintCaret(QPainter& painter) {
   // No caret while a block is selected: the block is where the next command acts.
-  if (!caret_on_ || !hasFocus() || model_->block_selected()) return;
+  if (!caret_on_ || !(hasFocus() || found_caret_) || model_->block_selected()) return;
   const int row = model_->caret_row();
   store::e_object* line = LineAtRow(row);
   if (line == nullptr || line != model_->current_line()) return;
@@ -941,6 +947,7 @@ void TEditScreen::wheelEvent(QWheelEvent* event) {
 
 void TEditScreen::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
+  found_caret_ = false;
   caret_on_ = true;
   time_cursor_->start();
   update();

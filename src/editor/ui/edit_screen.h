@@ -62,6 +62,8 @@ class TEditScreen : public QWidget {
                     bool to_system_clipboard = false);
   // Edit > Paste: the system clipboard's RTF, else its text, at the caret.
   void PasteFromSystem();
+  // Find and replace act on the model; the window then follows as after any input.
+  void Follow(const std::function<void(editor::EditorModel&)>& command);
   // The keyboard's input language (a locale name such as "ru_RU"): the character set and
   // language of new text follow it.
   void InputLanguageChanged(const QString& locale_name);
@@ -163,6 +165,8 @@ class TEditScreen : public QWidget {
   bool split_dragging_ = false;
   int split_grab_ = 0;
   bool caret_on_ = false;
+  // A find from its dialogue placed the caret: it shows while the dialogue keeps the focus.
+  bool found_caret_ = false;
   const store::e_object* index_line_ = nullptr;
   int index_line_count_ = -1;
   long long current_index_ = 0;
