@@ -52,9 +52,12 @@ ProgramWindows::ProgramWindows(app::Application& app)
   prompt_windows_ = std::make_unique<TPromptWindows>(app_, main_form_, preview_, run_screen_,
                                                      run_order_shell_,
                                                      [this] { return edit_screen_.data(); });
+  station_lights_ = std::make_unique<TStationLights>(main_form_);
+  app_.SetStationLinkView(station_lights_.get());
 }
 
 ProgramWindows::~ProgramWindows() {
+  app_.SetStationLinkView(nullptr);
   editor_link_.SetWindows(nullptr);
 }
 
