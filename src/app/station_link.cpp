@@ -169,7 +169,10 @@ void MasterSlaveLink::PartnerData(const platform::TcpConnection* from,
 
 void MasterSlaveLink::Follow(const newsroom::StationCommand& command) {
   if (command.kind == newsroom::StationCommand::Kind::kStop) {
-    if (engine_.prompting()) engine_.RequestStop(false, prompt::Origin::kLinkedStation);
+    // A start the partner asked for and that has not yet begun is called off as well.
+    if (engine_.prompting() || engine_.start_requested()) {
+      engine_.RequestStop(false, prompt::Origin::kLinkedStation);
+    }
     return;
   }
   // Positions name lines of the same script; a number past its end names nothing here.

@@ -69,11 +69,12 @@ TEST_F(DdeLinksTest, StudioCommandsGoToTheConferenceStandOnce) {
   ASSERT_TRUE(vh.loop.WaitUntil([&] { return stand.find("b\n") != std::string::npos; }, 3000));
   EXPECT_EQ(stand, "MIC 2 UP\nb\n");
   EXPECT_TRUE(app->dde_links()->conference_open());
-  EXPECT_NE(std::find(app->status_messages().entries().begin(),
-                      app->status_messages().entries().end(),
-                      app->status_messages().entries().front().substr(0, 9) +
-                          app->MessageText(824) + " b"),
-            app->status_messages().entries().end());
+  const auto& entries = app->status_messages().entries();
+  EXPECT_NE(std::find_if(entries.begin(), entries.end(),
+                         [&](const std::string& e) {
+                           return e.substr(9) == app->MessageText(824) + " MIC 2 UP";
+                         }),
+            entries.end());
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST_F(StationLinkTest, MsModeConnectsToThePartnerAndTheLightsShowIt) {
 
 TEST_F(StationLinkTest, TheStationWhoseOperatorActedLastLeads) {
   Connect();
-  // A's operator starts: B starts at the same line, and sends nothing back.
+  // A's operator starts at the first story: B starts at the same line, and sends nothing back.
+  a.app().run_order().Select(a.app().run_order().first_story());
   a.app().TogglePrompt();
   ASSERT_TRUE(Settle([&] { return a.engine().prompting() && b.engine().prompting(); }));
   EXPECT_EQ(b.TopIndex(), a.TopIndex());
@@ -87,11 +88,14 @@ TEST_F(StationLinkTest, TheStationWhoseOperatorActedLastLeads) {
   EXPECT_FALSE(b.link().leader());
 
   // A's presenter jumps a story on the hand controller: B follows to the line.
+  vh.loop.Advance(2000);
   const int before = a.TopIndex();
   a.Hand(SoftCard::HandKey::kNextStory);
-  ASSERT_TRUE(Settle([&] { return a.TopIndex() != before && b.TopIndex() == a.TopIndex(); }));
+  ASSERT_TRUE(Settle([&] { return a.TopIndex() != before && b.TopIndex() == a.TopIndex(); }))
+      << before << " " << a.TopIndex() << " " << b.TopIndex();
 
   // B's presenter jumps: B leads now, and A follows.
+  vh.loop.Advance(2000);
   const int at = b.TopIndex();
   b.Hand(SoftCard::HandKey::kNextStory);
   ASSERT_TRUE(Settle([&] { return b.TopIndex() != at && a.TopIndex() == b.TopIndex(); }));
@@ -147,6 +151,19 @@ TEST(StationLinkOff, NoServerNoItemNoPanelWhileMasterSlaveIsOff) {
   EXPECT_EQ(program.app.master_slave(), nullptr);
   EXPECT_FALSE(program.Item("OptionsMasterSlaveModeItem")->isVisible());
   program.Item("OptionsMasterSlaveModeItem")->trigger();
+  EXPECT_EQ(program.app.master_slave(), nullptr);
+  // Switched on (Load Config, the configuration dialogue): the server opens 200 ms later, on
+  // the remote control port plus 1.
+  program.app.settings().SetBool(config::Key::kConstantsMasterSlave, true);
+  program.app.SettingsChanged();
+  EXPECT_EQ(program.app.master_slave(), nullptr);
+  vh.loop.Advance(250);
+  ASSERT_NE(program.app.master_slave(), nullptr);
+  EXPECT_TRUE(program.app.master_slave()->listening());
+  EXPECT_EQ(program.app.master_slave()->port(), 1101);
+  program.app.settings().SetBool(config::Key::kConstantsMasterSlave, false);
+  program.app.SettingsChanged();
+  vh.loop.Advance(250);
   EXPECT_EQ(program.app.master_slave(), nullptr);
 }
 
