@@ -52,8 +52,8 @@ bool DdeLinks::OfferServerItem() {
         *path, [this](std::shared_ptr<platform::TcpConnection> c) { Accept(std::move(c)); });
   }
   if (server_) return true;
-  status_("DDE: " + std::string(platform::kTelvaneConversation) + " not offered: " +
-          (path ? "another program offers it" : path.error().message));
+  status_("DDE: " + std::string(platform::kTelvaneConversation) +
+          " not offered: " + (path ? "another program offers it" : path.error().message));
   return false;
 }
 

@@ -42,8 +42,7 @@ PartnerAddress PartnerAddressOf(std::string_view setting, std::uint16_t own_port
 }
 
 MasterSlaveLink::MasterSlaveLink(platform::Network& network, prompt::ScrollEngine& engine,
-                                 store::ScriptStore& store, MessageText message_text,
-                                 Status status)
+                                 store::ScriptStore& store, MessageText message_text, Status status)
     : network_(network),
       engine_(engine),
       store_(store),

@@ -24,8 +24,8 @@ std::string Upper(std::string_view text) {
 std::optional<std::string> StudioCommandOf(std::string_view text, std::string_view command_word) {
   if (text.size() <= 4 || text.substr(0, 2) != "//" || text[2] == '/') return std::nullopt;
   const std::size_t first = text.find(' ');
-  const std::string word = Upper(text.substr(2, first == std::string_view::npos ? text.npos
-                                                                                : first - 2));
+  const std::string word =
+      Upper(text.substr(2, first == std::string_view::npos ? text.npos : first - 2));
   std::string_view command;
   if (first != std::string_view::npos) {
     if (word == Upper(command_word)) {

@@ -19,7 +19,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+  g_stop = 1;
+}
 
 sockaddr_un AddressOf(const std::string& path) {
   sockaddr_un address{};

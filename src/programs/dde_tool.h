@@ -12,7 +12,6 @@ namespace telvane {
 int RunDdeSendCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // dde-listen NAME: offers NAME and prints every text poked into it, one per line, until
 // interrupted.
-int RunDdeListenCommand(const std::vector<std::string>& args, std::ostream& out,
-                        std::ostream& err);
+int RunDdeListenCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace telvane

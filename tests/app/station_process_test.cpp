@@ -164,9 +164,8 @@ bool Found(const std::string& program) {
 
 TEST(StationProcesses, OneStationFollowsTheOtherWhoseOperatorActedLast) {
   if (!Found("Xvfb") || !Found("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
-  testing::ChildProcess xvfb("/usr/bin/Xvfb",
-                             {"-displayfd", "2", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
-                             {});
+  testing::ChildProcess xvfb(
+      "/usr/bin/Xvfb", {"-displayfd", "2", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {});
   std::smatch number;
   ASSERT_TRUE(Eventually(
       [&] {

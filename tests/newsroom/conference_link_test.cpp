@@ -1,8 +1,8 @@
 // Which studio instructions reach the conference stand, and how often.
 
-#include <gtest/gtest.h>
-
 #include "newsroom/conference_link.h"
+
+#include <gtest/gtest.h>
 
 namespace telvane::newsroom {
 namespace {

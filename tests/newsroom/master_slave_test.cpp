@@ -1,12 +1,12 @@
 // The station messages from any split of the stream: what is carried out, what is dropped,
 // and who leads.
 
+#include "newsroom/master_slave.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "newsroom/master_slave.h"
 
 namespace telvane::newsroom {
 namespace {
@@ -32,7 +32,9 @@ TEST(MasterSlaveSession, CommandsFromReads) {
       {"first line when the number does not parse", {"&&A12x\r"}, Kind::kStart, 0},
       {"first line for a negative number", {"&&A-5\r"}, Kind::kStart, 0},
       {"blanks around the number", {"&&A 42 \r"}, Kind::kStart, 42},
-      {"too large for any script", {"&&A99999999999999999999999\r"}, Kind::kStart,
+      {"too large for any script",
+       {"&&A99999999999999999999999\r"},
+       Kind::kStart,
        MasterSlaveSession::kBeyondScript},
       {"the last of several in one read", {"&&A1\r&&A2\r&&A3\r"}, Kind::kStart, 3},
       {"a stop after a start in one read", {"&&A7\r&&B\r"}, Kind::kStop, 0},
@@ -43,7 +45,9 @@ TEST(MasterSlaveSession, CommandsFromReads) {
       {"complete then partial: the complete one", {"&&A5\r&&A6"}, Kind::kStart, 5},
       {"other letters are ignored", {"&&Z1\r"}, std::nullopt, 0},
       {"text before the message is ignored", {"noise&&A8\r"}, Kind::kStart, 8},
-      {"an over-long line is dropped to its end", {std::string(80, '7') + "&&A5\r"}, std::nullopt,
+      {"an over-long line is dropped to its end",
+       {std::string(80, '7') + "&&A5\r"},
+       std::nullopt,
        0},
       {"and the next message is read", {std::string(80, '7'), "&&A5\r&&A6\r"}, Kind::kStart, 6},
   };

@@ -238,8 +238,8 @@ std::unique_ptr<platform::LocalServer> MemoryNetwork::ListenLocal(
   return std::make_unique<MemoryLocalServer>(*this, path);
 }
 
-std::shared_ptr<platform::TcpConnection> MemoryNetwork::ConnectLocal(
-    const std::string& path, platform::TcpHandler handler) {
+std::shared_ptr<platform::TcpConnection> MemoryNetwork::ConnectLocal(const std::string& path,
+                                                                     platform::TcpHandler handler) {
   auto it = local_servers_.find(path);
   if (it == local_servers_.end()) return nullptr;
   auto client = std::make_shared<MemoryConnection>(*this, "local");

@@ -40,8 +40,7 @@ TEST_F(DdeLinksTest, TextsPokedIntoTheProgramsItemAreShownOnTheStatusLine) {
 }
 
 TEST_F(DdeLinksTest, StudioCommandsGoToTheConferenceStandOnce) {
-  dir.Write("telvn32.ini",
-            "[Main]\r\nConference Link Enabled=1\r\nStudio Instructions=1\r\n");
+  dir.Write("telvn32.ini", "[Main]\r\nConference Link Enabled=1\r\nStudio Instructions=1\r\n");
   const auto path = platform::ConversationPath(platform::kConferenceConversation);
   ASSERT_TRUE(path.ok());
   std::string stand;

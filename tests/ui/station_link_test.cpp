@@ -19,9 +19,10 @@ class StationLinkTest : public ::testing::Test {
   struct Station {
     Station(telvane::testing::VirtualHost& vh, int port, int partner_port) {
       CopyProgramData(dir, true);
-      dir.Write("telvn32.ini", "[Main]\r\nRemote Control Port Number=" + std::to_string(port) +
-                                   "\r\n[Constants]\r\nMaster/Slave=1\r\nSlave IP Address= 127.0.0.1 :" +
-                                   std::to_string(partner_port + 1) + "\r\n");
+      dir.Write("telvn32.ini",
+                "[Main]\r\nRemote Control Port Number=" + std::to_string(port) +
+                    "\r\n[Constants]\r\nMaster/Slave=1\r\nSlave IP Address= 127.0.0.1 :" +
+                    std::to_string(partner_port + 1) + "\r\n");
       program = std::make_unique<ProgramUnderTest>(vh, dir.path(),
                                                    std::vector<std::string>{dir.File("demo.tvl")});
     }
@@ -30,7 +31,10 @@ class StationLinkTest : public ::testing::Test {
     app::MasterSlaveLink& link() { return *program->app.master_slave(); }
     int TopIndex() { return app().store().LineIndexOf(engine().preview_top().line); }
     bool Lit(const char* panel) {
-      return program->form().findChild<QLabel*>(QString::fromLatin1(panel))->property("lit").toBool();
+      return program->form()
+          .findChild<QLabel*>(QString::fromLatin1(panel))
+          ->property("lit")
+          .toBool();
     }
     void Hand(SoftCard::HandKey key) { app().prompt_output()->soft_card()->HandPress(key); }
 
@@ -38,9 +42,7 @@ class StationLinkTest : public ::testing::Test {
     std::unique_ptr<ProgramUnderTest> program;
   };
 
-  bool Settle(const std::function<bool()>& condition) {
-    return vh.loop.WaitUntil(condition, 5000);
-  }
+  bool Settle(const std::function<bool()>& condition) { return vh.loop.WaitUntil(condition, 5000); }
   void Connect() {
     a.program->Item("OptionsMasterSlaveModeItem")->trigger();
     b.program->Item("OptionsMasterSlaveModeItem")->trigger();
@@ -73,7 +75,7 @@ TEST_F(StationLinkTest, MsModeConnectsToThePartnerAndTheLightsShowIt) {
   EXPECT_FALSE(a.Lit("ClientConnectedPanel"));
   EXPECT_FALSE(b.Lit("ServerConnectedPanel"));
   EXPECT_NE(b.app().status_messages().entries().front().find(b.app().MessageText(1026) + " " +
-                                                              b.app().MessageText(833)),
+                                                             b.app().MessageText(833)),
             std::string::npos);
 }
 

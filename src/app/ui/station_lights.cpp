@@ -21,8 +21,8 @@ TStationLights::TStationLights(QWidget& form)
 void TStationLights::Light(QLabel* panel, bool on) {
   if (panel == nullptr) return;
   panel->setAutoFillBackground(on);
-  QPalette palette = panel->parentWidget() != nullptr ? panel->parentWidget()->palette()
-                                                      : panel->palette();
+  QPalette palette =
+      panel->parentWidget() != nullptr ? panel->parentWidget()->palette() : panel->palette();
   if (on) palette.setColor(QPalette::Window, kConnectedGreen);
   panel->setPalette(palette);
   panel->setProperty("lit", on);
