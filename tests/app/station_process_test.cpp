@@ -187,7 +187,7 @@ TEST(StationProcesses, OneStationFollowsTheOtherWhoseOperatorActedLast) {
   const int base_a = FreeBase(random);
   int base_b = FreeBase(random);
   while (base_b == base_a || std::abs(base_b - base_a) < 3) base_b = FreeBase(random);
-  ASSERT_NE(base_a * base_b, 0);
+  ASSERT_TRUE(base_a != 0 && base_b != 0);
   auto ini = [](int own, int partner) {
     return "[Main]\r\nRemote Control Port Number=" + std::to_string(own) +
            "\r\nRemote Prompting Control=1\r\nRemote Prompting Port Number=" +
@@ -273,6 +273,21 @@ TEST(StationProcesses, TextPokedWithTheToolReachesTheStatusLine) {
   testing::ChildProcess escape(tool, {"dde-send", "../telvane|TMainForm", "x"}, s.Env(""));
   EXPECT_EQ(escape.WaitForExit(30s), 2);
   EXPECT_NE(escape.output().find(".."), std::string::npos);
+}
+
+TEST(StationProcesses, TheToolOffersAConversationThatNobodyElseOffers) {
+  testing::TempDir runtime;
+  const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", runtime.path()}};
+  const std::string tool = std::string(TELVANE_BIN_DIR) + "/telvane-tool";
+  testing::ChildProcess nobody(tool, {"dde-send", "UpDown|Conference Stand Control", "x"}, env);
+  EXPECT_EQ(nobody.WaitForExit(30s), 1);
+  testing::ChildProcess stand(tool, {"dde-listen", "UpDown|Conference Stand Control"}, env);
+  ASSERT_TRUE(stand.WaitForOutput("offering", 30s)) << stand.output();
+  testing::ChildProcess second(tool, {"dde-listen", "UpDown|Conference Stand Control"}, env);
+  EXPECT_EQ(second.WaitForExit(30s), 1);
+  EXPECT_NE(second.output().find("another program offers"), std::string::npos);
+  testing::ChildProcess send(tool, {"dde-send", "UpDown|Conference Stand Control", "MIC UP"}, env);
+  EXPECT_EQ(send.WaitForExit(30s), 0) << send.output();
 }
 
 }  // namespace
