@@ -3,7 +3,7 @@ RUN_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libqt6opengl6-dev qt
   libfreetype-dev libfontconfig-dev zlib1g-dev libexpat1-dev fonts-liberation fonts-dejavu-core
   breeze-icon-theme libqt6svg6"
 TEST_PACKAGES="googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-  socat xvfb xauth imagemagick libgl1-mesa-dri"
+  socat xvfb xauth xdotool imagemagick libgl1-mesa-dri"
 # The MOS peer test runs a newsroom system on Node.js. A machine that already has Node.js with
 # its npm (another distribution of it conflicts with Debian's npm package) keeps its own.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

@@ -86,7 +86,8 @@ void Application::CreateMainWindow() {
   } catch (const std::bad_alloc&) {
     Ask(MessageText(18), BoxKind::kError, BoxButtons::kOk);
   }
-  // 27. The remote prompting server; the newsroom links arrive with their issues.
+  // 27. The DDE links, the remote prompting server, MOS and the master/slave server; the other
+  //     newsroom links arrive with their issues.
   if (settings_.Bool(Key::kMainRemotePromptingControl)) {
     const auto port = formats::NumberOf<int>(settings_.Text(Key::kMainRemotePromptingPortNumber));
     remote_prompting_ = std::make_unique<prompt::RemotePrompting>(
@@ -99,7 +100,9 @@ void Application::CreateMainWindow() {
     }
     engine_->AddLineHooks(remote_prompting_.get());
   }
+  StartDdeLinks();
   StartMosLink();
+  StartMasterSlaveLink();
   // 14., 17.-21., 23., 24., 26. and 28. are the main window's own (pictures, tool bar, hints,
   // captions, status line colours); 9., 15. and 25. arrive with the editor and the newsroom
   // links.
@@ -334,6 +337,7 @@ void Application::ApplySettings() {
   run_order_.timing() = runorder::TimingOptionsFrom(settings_);
   render_options_ = prompt::RenderOptionsFrom(settings_);
   engine_->options() = prompt::EngineOptionsFrom(settings_);
+  MasterSlaveSettingsChanged();
 }
 
 void Application::ApplyPromptFonts() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/config_chooser.h"
+#include "app/dde_links.h"
 #include "app/message_catalogue.h"
 #include "app/mos_link.h"
 #include "app/newsroom.h"
@@ -21,6 +22,7 @@
 #include "app/recent_files.h"
 #include "app/run_order_link.h"
 #include "app/shell_view.h"
+#include "app/station_link.h"
 #include "app/status_messages.h"
 #include "app/translation_tables.h"
 #include "config/master_config.h"
@@ -132,6 +134,13 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   prompt::RemotePrompting* remote_prompting() { return remote_prompting_.get(); }
   // The MOS listener, while it runs.
   MosLink* mos_link() { return mos_link_.get(); }
+  // The master/slave link, while "Master/Slave" is on.
+  MasterSlaveLink* master_slave() { return master_slave_.get(); }
+  void SetStationLinkView(StationLinkView* view);
+  // The conference stand's conversation and the program's own DDE item.
+  DdeLinks* dde_links() { return dde_links_.get(); }
+  // Options > M/S Mode (F11): connects to the partner, or closes that connection.
+  void ToggleMasterSlaveMode();
   // The prompt button, "Prompt &On" and F9: starts prompting, or stops it while prompting.
   void TogglePrompt();
   // Left/Right Increase and Decrease, Cue Left and Cue Right: one pixel of the picture's
@@ -277,6 +286,11 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   void WriteConfiguredLists();
   void ShutDownLinks();
   void CreatePromptEngine();
+  // The master/slave server, when "Master/Slave" is on; reopened 200 ms after its settings
+  // change.
+  void StartMasterSlaveLink();
+  void MasterSlaveSettingsChanged();
+  void StartDdeLinks();
   void OpenPromptDevices();
   void WaitForBusyWork();
   // Waits for the running save with the operator's input refused.
@@ -310,6 +324,12 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   std::unique_ptr<EditorPromptHooks> editor_prompt_hooks_;
   std::unique_ptr<prompt::RemotePrompting> remote_prompting_;
   std::unique_ptr<MosLink> mos_link_;
+  std::unique_ptr<MasterSlaveLink> master_slave_;
+  std::unique_ptr<DdeLinks> dde_links_;
+  std::unique_ptr<platform::Timer> master_slave_reopen_;
+  StationLinkView* station_link_view_ = nullptr;
+  // The "Master/Slave" switch and server port the link was opened with.
+  std::optional<std::pair<bool, int>> master_slave_opened_;
   std::string config_path_;
   std::string tpl_path_;
   std::string tro_path_;

@@ -92,6 +92,12 @@ void Application::ShutDownLinks() {
     engine_->RemoveLineHooks(remote_prompting_.get());
     remote_prompting_->Close();
   }
+  if (master_slave_reopen_) master_slave_reopen_->Stop();
+  if (master_slave_) master_slave_->Close();
+  if (dde_links_) {
+    engine_->RemoveLineHooks(dde_links_.get());
+    dde_links_->Close();
+  }
 }
 
 void Application::WaitForBusyWork() {

@@ -121,6 +121,13 @@ class TcpServer {
   virtual bool IsListening() const = 0;
 };
 
+// A listener on a local (Unix-domain) socket.
+class LocalServer {
+ public:
+  virtual ~LocalServer() = default;
+  virtual void Close() = 0;
+};
+
 class Network {
  public:
   virtual ~Network() = default;
@@ -128,6 +135,12 @@ class Network {
       std::function<void(std::shared_ptr<TcpConnection>)> on_accept) = 0;
   virtual std::shared_ptr<TcpConnection> Connect(std::string_view host, std::uint16_t port,
                                                  TcpHandler handler) = 0;
+  // Local sockets, for programs on this machine: a listener at path, or null when another
+  // program listens there; a connection made at once, or null when nobody listens.
+  virtual std::unique_ptr<LocalServer> ListenLocal(
+      const std::string& path, std::function<void(std::shared_ptr<TcpConnection>)> on_accept) = 0;
+  virtual std::shared_ptr<TcpConnection> ConnectLocal(const std::string& path,
+                                                      TcpHandler handler) = 0;
 };
 
 class Clipboard {

@@ -6,6 +6,7 @@
 
 #include "config/settings_tool.h"
 #include "formats/script_tool.h"
+#include "programs/dde_tool.h"
 #include "programs/program_dir.h"
 #include "prompt/render_tool.h"
 #include "prompt/simulate_tool.h"
@@ -27,7 +28,11 @@ int Usage(std::ostream& out) {
          "                         print the run words of each row of that page\n"
          "  simulate FILE [--speed S] [--seconds T] [--start ID] [--edit-every MS]\n"
          "                         prompt a script against the soft card on a stepped\n"
-         "                         clock; one line per change of the on-air story\n";
+         "                         clock; one line per change of the on-air story\n"
+         "  dde-send NAME TEXT     poke TEXT into the DDE conversation NAME (such as\n"
+         "                         'telvane|TMainForm', the program's status line)\n"
+         "  dde-listen NAME        offer the conversation NAME (such as 'UpDown|Conference\n"
+         "                         Stand Control') and print each text poked into it\n";
   return 2;
 }
 
@@ -51,6 +56,8 @@ int main(int argc, char** argv) {
   if (command == "convert") {
     return telvane::formats::RunConvertCommand(args, std::cout, std::cerr);
   }
+  if (command == "dde-send") return telvane::RunDdeSendCommand(args, std::cout, std::cerr);
+  if (command == "dde-listen") return telvane::RunDdeListenCommand(args, std::cout, std::cerr);
   if (command == "help" || command == "--help") {
     Usage(std::cout);
     return 0;

@@ -50,6 +50,7 @@ bool ScrollEngine::InitiatePrompt(e_object* line, bool /*top*/, bool deferred) {
       if (start == nullptr) return false;
     }
     if (!deferred) forward_ = true;
+    initiated_line_ = start;
     PromptPosition position{start, store::Segment::kA, 0};
     // 3.
     PromptPosition top = position;
@@ -313,6 +314,7 @@ void ScrollEngine::ResyncFeed() {
       e_object* top = Get(remembered_top_).line;
       if (IsStoryHeldBack(*top)) top = StoryStartAfter(top);
       if (top != nullptr && InitiatePrompt(top, false, true)) {
+        AnnouncePage(Origin::kProgram);
         RequestHeldOperation(HeldOp::kJumpResetCaptions);
       }
       return;

@@ -457,7 +457,7 @@ void ScrollEngine::RequestHeldOperation(HeldOp op) {
 
 // --- Start and stop ---
 
-void ScrollEngine::RequestStart(StartKind kind, e_object* line) {
+void ScrollEngine::RequestStart(StartKind kind, e_object* line, Origin origin) {
   // A presenter display that is not connected cannot take a page either.
   if (!card_.present() || !card_.transport()->ready()) {
     view_.PromptingChanged(prompting_);
@@ -467,14 +467,17 @@ void ScrollEngine::RequestStart(StartKind kind, e_object* line) {
   start_requested_ = true;
   start_kind_ = kind;
   start_line_ = line;
+  start_origin_ = origin;
 }
 
-void ScrollEngine::RequestStop(bool close_after) {
+void ScrollEngine::RequestStop(bool close_after, Origin origin) {
   if (!prompting_) {
     start_requested_ = false;
     if (close_after) view_.CloseMainWindow();
     return;
   }
+  // A stop already on its way keeps the origin it was asked with.
+  if (!stop_requested_) stop_origin_ = origin;
   stop_requested_ = true;
   close_after_stop_ = close_after_stop_ || close_after;
   // A hold already confirmed, or a release not yet sent, goes straight to the stop.
@@ -495,13 +498,14 @@ void ScrollEngine::CardLost() {
   ClearBusy();
 }
 
-void ScrollEngine::JumpToLine(e_object* line) {
+void ScrollEngine::JumpToLine(e_object* line, Origin origin) {
   if (line == nullptr) return;
   if (!prompting_) {
-    RequestStart(StartKind::kRestartStory, line);
+    RequestStart(StartKind::kRestartStory, line, origin);
     return;
   }
   if (stop_requested_ || !InitiatePrompt(line, false, true)) return;
+  AnnouncePage(origin);
   RequestHeldOperation(HeldOp::kJumpResetCaptions);
   prompt_busy_timer_->Start(kPromptBusyMs);
 }
@@ -539,6 +543,8 @@ void ScrollEngine::StartSteps() {
                                       : Message(kStoryNotFound) + " " + Message(kNotFound));
     return;
   }
+  AnnouncePage(start_origin_);
+  start_origin_ = Origin::kOperator;
   // 2.
   prompting_ = true;
   store_.set_prompting(true);
@@ -576,6 +582,9 @@ void ScrollEngine::StopSteps() {
   const bool close = close_after_stop_;
   // 1.
   for (LineHooks* hooks : line_hooks_) hooks->PromptStopped();
+  // 4. (the linked station stops with this one)
+  if (follower_ != nullptr) follower_->Stopped(stop_origin_);
+  stop_origin_ = Origin::kOperator;
   // 2.
   prompting_ = false;
   store_.set_prompting(false);
@@ -761,8 +770,16 @@ void ScrollEngine::DoStoryJump(char code) {
       break;
   }
   if (target == nullptr || !InitiatePrompt(target, false, true)) return;
+  AnnouncePage(Origin::kOperator);
   RequestHeldOperation(op);
   prompt_busy_timer_->Start(kPromptBusyMs);
+}
+
+void ScrollEngine::AnnouncePage(Origin origin) {
+  if (follower_ != nullptr && initiated_line_ != nullptr) {
+    follower_->PageBuilt(*initiated_line_, origin);
+  }
+  initiated_line_ = nullptr;
 }
 
 e_object* ScrollEngine::StoryStartAfter(const e_object* line) const {

@@ -140,6 +140,20 @@ class LineHooks {
   virtual void PromptStopped() = 0;
 };
 
+// Who asked for a start, a story jump or a stop: the operator (at this station's windows, keys
+// or hand controllers), the linked station this one follows, or the program itself (a story
+// on air dropped by an edit).
+enum class Origin { kOperator, kLinkedStation, kProgram };
+
+// A station that follows this one's prompt (the master/slave link).
+class PromptFollower {
+ public:
+  virtual ~PromptFollower() = default;
+  // A page is about to be built from line: a start, a restart or a story jump.
+  virtual void PageBuilt(const store::e_object& line, Origin origin) = 0;
+  virtual void Stopped(Origin origin) = 0;
+};
+
 class ScrollEngine : public SpeedEngine {
  public:
   static constexpr int kUpdateMs = 250;
@@ -165,21 +179,23 @@ class ScrollEngine : public SpeedEngine {
   void SetSpeedPanel(SpeedPanelLink* panel) { panel_ = panel; }
   void AddLineHooks(LineHooks* hooks) { line_hooks_.push_back(hooks); }
   void RemoveLineHooks(LineHooks* hooks);
+  void SetFollower(PromptFollower* follower) { follower_ = follower; }
 
   // One tick of the main window's service cycle.
   void ServiceCycle();
 
   // Prompt button, "Prompt &On", F9, restart, remote control, MOS. line is the start line of
   // the kinds that take one (restart, programme and link starts).
-  void RequestStart(StartKind kind, store::e_object* line = nullptr);
+  void RequestStart(StartKind kind, store::e_object* line = nullptr,
+                    Origin origin = Origin::kOperator);
   // "Prompt O&ff" and the prompt button while prompting; close_after closes the main window
   // once the stop is through.
-  void RequestStop(bool close_after = false);
+  void RequestStop(bool close_after = false, Origin origin = Origin::kOperator);
   // The prompt output went away (a presenter display lost): no answer will come, so the
   // stop does not wait for one.
   void CardLost();
   // The run order's restart: a story jump while prompting, a start otherwise.
-  void JumpToLine(store::e_object* line);
+  void JumpToLine(store::e_object* line, Origin origin = Origin::kOperator);
   // The blank-screen button and item.
   void SetBlank(bool on);
   bool blanked() const { return blanked_; }
@@ -287,6 +303,8 @@ class ScrollEngine : public SpeedEngine {
   std::string Message(int number) const { return view_.MessageText(number); }
   void ReportError(std::string_view text) { view_.StatusMessage(text); }
   void RestartUpdateTimer();
+  // Tells the follower of the page InitiatePrompt has just prepared.
+  void AnnouncePage(Origin origin);
 
   store::ScriptStore& store_;
   runorder::RunOrder& run_order_;
@@ -296,6 +314,11 @@ class ScrollEngine : public SpeedEngine {
   ScrollEngineView& view_;
   SpeedPanelLink* panel_ = nullptr;
   std::vector<LineHooks*> line_hooks_;
+  PromptFollower* follower_ = nullptr;
+  // The line InitiatePrompt started from, for AnnouncePage just after it.
+  const store::e_object* initiated_line_ = nullptr;
+  Origin start_origin_ = Origin::kOperator;
+  Origin stop_origin_ = Origin::kOperator;
   EngineOptions options_;
   CardColourMap colour_map_;
   LineRaster raster_;

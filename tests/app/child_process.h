@@ -23,6 +23,7 @@ class ChildProcess {
   // Waits for the exit status (nothing when it is still running after the timeout).
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
   const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
 
  private:
   void ReadAvailable(int timeout_ms);

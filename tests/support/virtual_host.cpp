@@ -217,6 +217,41 @@ std::shared_ptr<platform::TcpConnection> MemoryNetwork::Connect(std::string_view
   return client;
 }
 
+class MemoryLocalServer : public platform::LocalServer {
+ public:
+  MemoryLocalServer(MemoryNetwork& net, std::string path) : net_(net), path_(std::move(path)) {}
+  ~MemoryLocalServer() override { Close(); }
+  void Close() override {
+    if (!path_.empty()) net_.local_servers_.erase(path_);
+    path_.clear();
+  }
+
+ private:
+  MemoryNetwork& net_;
+  std::string path_;
+};
+
+std::unique_ptr<platform::LocalServer> MemoryNetwork::ListenLocal(
+    const std::string& path,
+    std::function<void(std::shared_ptr<platform::TcpConnection>)> on_accept) {
+  if (!local_servers_.emplace(path, std::move(on_accept)).second) return nullptr;
+  return std::make_unique<MemoryLocalServer>(*this, path);
+}
+
+std::shared_ptr<platform::TcpConnection> MemoryNetwork::ConnectLocal(const std::string& path,
+                                                                     platform::TcpHandler handler) {
+  auto it = local_servers_.find(path);
+  if (it == local_servers_.end()) return nullptr;
+  auto client = std::make_shared<MemoryConnection>(*this, "local");
+  client->handler_ = std::move(handler);
+  auto server_side = std::make_shared<MemoryConnection>(*this, "local");
+  client->other_ = server_side;
+  server_side->other_ = client;
+  // The other end is there at once, as a local socket's is.
+  it->second(server_side);
+  return client;
+}
+
 bool MemoryNetwork::Deliver() {
   bool any = false;
   while (!events_.empty()) {

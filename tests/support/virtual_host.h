@@ -87,13 +87,21 @@ class MemoryNetwork : public platform::Network {
       std::function<void(std::shared_ptr<platform::TcpConnection>)> on_accept) override;
   std::shared_ptr<platform::TcpConnection> Connect(std::string_view host, std::uint16_t port,
                                                    platform::TcpHandler handler) override;
+  std::unique_ptr<platform::LocalServer> ListenLocal(
+      const std::string& path,
+      std::function<void(std::shared_ptr<platform::TcpConnection>)> on_accept) override;
+  std::shared_ptr<platform::TcpConnection> ConnectLocal(const std::string& path,
+                                                        platform::TcpHandler handler) override;
   // Delivers every queued byte and event; returns whether anything happened.
   bool Deliver();
 
  private:
   friend class MemoryServer;
   friend class MemoryConnection;
+  friend class MemoryLocalServer;
   std::map<std::uint16_t, std::function<void(std::shared_ptr<platform::TcpConnection>)>> servers_;
+  std::map<std::string, std::function<void(std::shared_ptr<platform::TcpConnection>)>>
+      local_servers_;
   std::deque<std::function<void()>> events_;
 };
 

@@ -654,6 +654,12 @@ void TMainForm::ShowFontNames(bool defaults) {
 
 void TMainForm::DefineOptionsCommands() {
   auto& c = commands_;
+  c[QStringLiteral("OptionsMasterSlaveModeItem")] = [this] {
+    // The check mark shows the connection, which the link sets when it opens or closes.
+    Item(QStringLiteral("OptionsMasterSlaveModeItem"))
+        ->setChecked(app_.master_slave() != nullptr && app_.master_slave()->client_connected());
+    app_.ToggleMasterSlaveMode();
+  };
   store::ScriptStore& store = app_.store();
   const auto style = [this, &store](std::uint8_t bit) {
     return [this, &store, bit] {

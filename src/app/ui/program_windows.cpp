@@ -58,9 +58,12 @@ ProgramWindows::ProgramWindows(app::Application& app)
                                                      run_order_shell_,
                                                      [this] { return edit_screen_.data(); });
   programme_list_ = new ProgrammeListWindows(app_, main_form_, run_screen_);
+  station_lights_ = std::make_unique<TStationLights>(main_form_);
+  app_.SetStationLinkView(station_lights_.get());
 }
 
 ProgramWindows::~ProgramWindows() {
+  app_.SetStationLinkView(nullptr);
   editor_link_.SetWindows(nullptr);
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/editor_link.h"
 #include "app/ui/main_form.h"
+#include "app/ui/station_lights.h"
 #include "devices/ui/ibm.h"
 #include "editor/slug_dialog.h"
 #include "formats/ui/file_io.h"
@@ -79,6 +80,7 @@ class ProgramWindows : private app::EditorWindows {
   RunOrderShell* run_order_shell_ = nullptr;  // a child of the main window
   std::unique_ptr<TPromptWindows> prompt_windows_;
   ProgrammeListWindows* programme_list_ = nullptr;  // a child of the main window
+  std::unique_ptr<TStationLights> station_lights_;
 };
 
 }  // namespace telvane::ui

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrinterInfo>
@@ -297,6 +299,94 @@ std::shared_ptr<TcpConnection> QtNetwork::Connect(std::string_view host, std::ui
   auto connection = std::make_shared<QtConnection>(socket);
   connection->SetHandler(std::move(handler));
   socket->connectToHost(QString::fromStdString(std::string(host)), port);
+  return connection;
+}
+
+class QtLocalConnection : public TcpConnection {
+ public:
+  explicit QtLocalConnection(QLocalSocket* socket) : socket_(socket) {
+    QObject::connect(socket_, &QLocalSocket::readyRead, [this] {
+      const QByteArray bytes = socket_->readAll();
+      if (handler_.on_data) {
+        handler_.on_data({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                          static_cast<std::size_t>(bytes.size())});
+      }
+    });
+    QObject::connect(socket_, &QLocalSocket::disconnected, [this] {
+      if (handler_.on_closed) handler_.on_closed();
+    });
+    QObject::connect(socket_, &QLocalSocket::errorOccurred, [this](QLocalSocket::LocalSocketError) {
+      if (handler_.on_error) handler_.on_error(socket_->errorString().toStdString());
+    });
+  }
+  ~QtLocalConnection() override {
+    socket_->disconnect();
+    socket_->abort();
+    socket_->deleteLater();
+  }
+  void SetHandler(TcpHandler handler) override { handler_ = std::move(handler); }
+  void Write(std::span<const std::uint8_t> bytes) override {
+    socket_->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+  void Close() override { socket_->disconnectFromServer(); }
+  bool IsOpen() const override { return socket_->state() == QLocalSocket::ConnectedState; }
+  std::string PeerAddress() const override { return "local"; }
+  std::size_t PendingBytes() const override {
+    return static_cast<std::size_t>(socket_->bytesToWrite());
+  }
+
+ private:
+  QLocalSocket* socket_;
+  TcpHandler handler_;
+};
+
+class QtLocalServer : public LocalServer {
+ public:
+  explicit QtLocalServer(std::function<void(std::shared_ptr<TcpConnection>)> on_accept) {
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    QObject::connect(&server_, &QLocalServer::newConnection, [this, accept = std::move(on_accept)] {
+      while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        socket->setParent(nullptr);
+        accept(std::make_shared<QtLocalConnection>(socket));
+      }
+    });
+  }
+  ~QtLocalServer() override { Close(); }
+  bool Listen(const QString& path) { return server_.listen(path); }
+  void Close() override {
+    if (server_.isListening()) server_.close();
+  }
+
+ private:
+  QLocalServer server_;
+};
+
+std::unique_ptr<LocalServer> QtNetwork::ListenLocal(
+    const std::string& path, std::function<void(std::shared_ptr<TcpConnection>)> on_accept) {
+  const QString name = QString::fromStdString(path);
+  {
+    // A socket left by a program that ended is taken over; one that answers is not.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(200)) return nullptr;
+  }
+  QLocalServer::removeServer(name);
+  auto server = std::make_unique<QtLocalServer>(std::move(on_accept));
+  if (!server->Listen(name)) return nullptr;
+  return server;
+}
+
+std::shared_ptr<TcpConnection> QtNetwork::ConnectLocal(const std::string& path,
+                                                       TcpHandler handler) {
+  auto* socket = new QLocalSocket();
+  socket->connectToServer(QString::fromStdString(path));
+  // A local peer answers at once or is not there.
+  if (!socket->waitForConnected(200)) {
+    delete socket;
+    return nullptr;
+  }
+  auto connection = std::make_shared<QtLocalConnection>(socket);
+  connection->SetHandler(std::move(handler));
   return connection;
 }
 

@@ -67,6 +67,10 @@ class QtNetwork : public Network {
       std::function<void(std::shared_ptr<TcpConnection>)> on_accept) override;
   std::shared_ptr<TcpConnection> Connect(std::string_view host, std::uint16_t port,
                                          TcpHandler handler) override;
+  std::unique_ptr<LocalServer> ListenLocal(
+      const std::string& path,
+      std::function<void(std::shared_ptr<TcpConnection>)> on_accept) override;
+  std::shared_ptr<TcpConnection> ConnectLocal(const std::string& path, TcpHandler handler) override;
 
  private:
   QHostAddress listen_address_;
