@@ -463,8 +463,15 @@ void TMainForm::DefineEditCommands() {
       block([](editor::EditorModel& m) { m.SelectParagraph(); });
   c[QStringLiteral("EditSelectStoryItem")] =
       block([chosen_story](editor::EditorModel& m) { m.SelectStory(chosen_story()); });
-  c[QStringLiteral("EditSelectProgramItem")] =
-      block([chosen_story](editor::EditorModel& m) { m.SelectProgramme(chosen_story()); });
+  // The programme chosen in the programme list; without a list, the one of the chosen story.
+  const auto chosen_programme = [this, chosen_story]() -> store::r_object* {
+    const runorder::Programmes& programmes = app_.programmes();
+    if (programmes.selected() < 0) return chosen_story();
+    return programmes.FirstStoryOf(
+        programmes.Rows()[static_cast<std::size_t>(programmes.selected())].id);
+  };
+  c[QStringLiteral("EditSelectProgramItem")] = block(
+      [chosen_programme](editor::EditorModel& m) { m.SelectProgramme(chosen_programme()); });
   c[QStringLiteral("EditSelectAllItem")] = block([](editor::EditorModel& m) { m.SelectAll(); });
   c[QStringLiteral("EditMarkLineItem")] = on_store([&store] { store::ToggleBookmark(store); });
   c[QStringLiteral("EditSnapshotLineItem")] =
