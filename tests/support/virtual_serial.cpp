@@ -85,23 +85,24 @@ std::string VirtualSerialPorts::Written(const std::string& path) {
 
 void VirtualSerialPorts::Receive(const std::string& path, std::span<const std::uint8_t> bytes) {
   Device* device = Find(path);
-  if (device != nullptr && device->handler != nullptr && device->handler->on_data) {
-    device->handler->on_data(bytes);
-  }
+  if (device == nullptr || device->handler == nullptr) return;
+  // A handler may close, and so destroy, the port it belongs to.
+  auto on_data = device->handler->on_data;
+  if (on_data) on_data(bytes);
 }
 
 void VirtualSerialPorts::HangUp(const std::string& path, const std::string& reason) {
   Device* device = Find(path);
-  if (device != nullptr && device->handler != nullptr && device->handler->on_hangup) {
-    device->handler->on_hangup(reason);
-  }
+  if (device == nullptr || device->handler == nullptr) return;
+  auto on_hangup = device->handler->on_hangup;
+  if (on_hangup) on_hangup(reason);
 }
 
 void VirtualSerialPorts::LineError(const std::string& path, std::uint32_t word) {
   Device* device = Find(path);
-  if (device != nullptr && device->handler != nullptr && device->handler->on_line_error) {
-    device->handler->on_line_error(word);
-  }
+  if (device == nullptr || device->handler == nullptr) return;
+  auto on_line_error = device->handler->on_line_error;
+  if (on_line_error) on_line_error(word);
 }
 
 }  // namespace telvane::testing
