@@ -20,6 +20,7 @@
 #include "app/prompt_link.h"
 #include "app/recent_files.h"
 #include "app/run_order_link.h"
+#include "app/serial_link.h"
 #include "app/shell_view.h"
 #include "app/status_messages.h"
 #include "app/translation_tables.h"
@@ -129,6 +130,12 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   prompt::RemotePrompting* remote_prompting() { return remote_prompting_.get(); }
   // The MOS listener, while it runs.
   MosLink* mos_link() { return mos_link_.get(); }
+  // The host and caption lines and the caption output.
+  SerialLink& serial_link() { return *serial_link_; }
+  platform::Host& host() { return host_; }
+  const prompt::RenderOptions& render_options() const { return render_options_; }
+  // "telvn32.cap" was there at start-up (without it captions go out untranslated).
+  bool caption_table_found() const { return caption_table_found_; }
   // The prompt button, "Prompt &On" and F9: starts prompting, or stops it while prompting.
   void TogglePrompt();
   // Left/Right Increase and Decrease, Cue Left and Cue Right: one pixel of the picture's
@@ -305,6 +312,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   std::unique_ptr<EditorPromptHooks> editor_prompt_hooks_;
   std::unique_ptr<prompt::RemotePrompting> remote_prompting_;
   std::unique_ptr<MosLink> mos_link_;
+  std::unique_ptr<SerialLink> serial_link_;
   std::string config_path_;
   std::string tpl_path_;
   std::string tro_path_;
@@ -346,6 +354,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   bool config_dialog_open_ = false;
   bool remote_polling_ = false;
   bool avid_transfer_ = false;
+  bool caption_table_found_ = false;
   std::vector<char> work_buffer_;
 };
 

@@ -92,6 +92,7 @@ void Application::ShutDownLinks() {
     engine_->RemoveLineHooks(remote_prompting_.get());
     remote_prompting_->Close();
   }
+  serial_link_->CloseLines();
 }
 
 void Application::WaitForBusyWork() {

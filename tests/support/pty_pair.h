@@ -27,6 +27,8 @@ class PtyPair {
   // The test's end: written at once; read with a limit in real time.
   bool Write(const std::vector<std::uint8_t>& bytes);
   std::vector<std::uint8_t> Read(std::size_t count, int timeout_ms);
+  // What has arrived, without waiting.
+  std::vector<std::uint8_t> ReadAvailable() { return ReadUntilQuiet(0); }
   // Everything that arrives within quiet_ms of the last byte.
   std::vector<std::uint8_t> ReadUntilQuiet(int quiet_ms);
 

@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/ui/prompt_windows.h"
 #include "app/ui/run_order_shell.h"
+#include "app/ui/serial_windows.h"
 #include "app/ui/window_places.h"
 #include "app/window_layout.h"
 #include "editor/ui/edit_screen.h"
@@ -51,6 +52,8 @@ ProgramWindows::ProgramWindows(app::Application& app)
   }
   prompt_windows_ = std::make_unique<TPromptWindows>(app_, main_form_, preview_, run_screen_,
                                                      run_order_shell_,
+                                                     [this] { return edit_screen_.data(); });
+  serial_windows_ = std::make_unique<TSerialWindows>(app_, main_form_,
                                                      [this] { return edit_screen_.data(); });
 }
 

@@ -25,6 +25,7 @@ namespace telvane::ui {
 class TEditScreen;
 class TPromptOutput;
 class TPromptWindows;
+class TSerialWindows;
 class TRunScreen;
 class RunOrderShell;
 
@@ -74,6 +75,7 @@ class ProgramWindows : private app::EditorWindows {
   std::unique_ptr<editor::SlugDialog> slug_dialog_;
   RunOrderShell* run_order_shell_ = nullptr;  // a child of the main window
   std::unique_ptr<TPromptWindows> prompt_windows_;
+  std::unique_ptr<TSerialWindows> serial_windows_;
 };
 
 }  // namespace telvane::ui
