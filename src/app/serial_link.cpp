@@ -25,9 +25,9 @@ bool CurlyBracketsRemoved(const config::Settings& s) {
 SerialLink::SerialLink(Application& app) : app_(app) {
   lines_ = std::make_unique<devices::SerialLines>(app_.settings(), app_.host().serial,
                                                   static_cast<devices::SerialLinesView&>(*this));
-  captions_ = std::make_unique<devices::CaptionOutput>(
-      app_.store(), app_.render_options(), app_.host().timers,
-      static_cast<devices::CaptionSink&>(*this));
+  captions_ = std::make_unique<devices::CaptionOutput>(app_.store(), app_.render_options(),
+                                                       app_.host().timers,
+                                                       static_cast<devices::CaptionSink&>(*this));
   app_.engine().AddLineHooks(captions_.get());
 }
 
@@ -42,8 +42,8 @@ void SerialLink::SetWindows(CaptionWindows* windows) {
 }
 
 void SerialLink::ApplySettings() {
-  captions_->options() = devices::CaptionOptionsFrom(app_.settings(),
-                                                     CurlyBracketsRemoved(app_.settings()));
+  captions_->options() =
+      devices::CaptionOptionsFrom(app_.settings(), CurlyBracketsRemoved(app_.settings()));
   captions_->SetTable(app_.tables().caption);
 }
 
@@ -55,11 +55,17 @@ void SerialLink::OpenLines() {
   overflow_reported_ = false;
 }
 
-void SerialLink::CloseLines() { lines_->CloseLines(); }
+void SerialLink::CloseLines() {
+  lines_->CloseLines();
+}
 
-std::string SerialLink::MessageText(int number) const { return app_.MessageText(number); }
+std::string SerialLink::MessageText(int number) const {
+  return app_.MessageText(number);
+}
 
-void SerialLink::StatusMessage(std::string_view text) { app_.ShowStatusMessage(text); }
+void SerialLink::StatusMessage(std::string_view text) {
+  app_.ShowStatusMessage(text);
+}
 
 void SerialLink::Warning(std::string_view text) {
   app_.Ask(text, platform::BoxKind::kWarning, platform::BoxButtons::kOk);

@@ -29,7 +29,9 @@ std::string_view LeftTrimmed(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-std::string WholeText(const e_object& line) { return line.text_a + line.text_b; }
+std::string WholeText(const e_object& line) {
+  return line.text_a + line.text_b;
+}
 
 }  // namespace
 
@@ -207,7 +209,8 @@ bool CaptionOutput::Excluded(const e_object& line) const {
 
 void CaptionOutput::CheckScriptCommand(const e_object& line) {
   std::string text = WholeText(line);
-  for (char& c : text) c = static_cast<char>(store::ToUpperByte(static_cast<std::uint8_t>(c), 1252));
+  for (char& c : text)
+    c = static_cast<char>(store::ToUpperByte(static_cast<std::uint8_t>(c), 1252));
   const std::string_view view = LeftTrimmed(text);
   if (view.substr(0, 4) != "//CC") return;
   const std::string_view word = Trimmed(view.substr(4));
@@ -304,12 +307,11 @@ void CaptionOutput::CaptionMaximised(const e_object& line) {
   }
   // 4.
   std::string text = WholeText(line);
-  const e_object* next =
-      prompt::NextPrompted(store_, const_cast<e_object*>(&line), render_);
+  const e_object* next = prompt::NextPrompted(store_, const_cast<e_object*>(&line), render_);
   if (next == nullptr || Excluded(*next)) {
     WrapCaption(pending_, Prepare(text));
-    if (next != nullptr &&
-        (store::IsMargin(*next) || store::HasFlag(*next, store::line_flag::kPresenterInstruction))) {
+    if (next != nullptr && (store::IsMargin(*next) ||
+                            store::HasFlag(*next, store::line_flag::kPresenterInstruction))) {
       Flush();
     }
   } else if (IsInstruction(*next)) {

@@ -5,8 +5,9 @@
 namespace telvane::devices {
 
 int BitRate(TBaudRate rate) {
-  static constexpr std::array<int, 15> kRates{110,   300,   600,   1200,  2400,   4800,   9600,  14400,
-                                              19200, 38400, 56000, 57600, 115200, 128000, 256000};
+  static constexpr std::array<int, 15> kRates{110,   300,   600,    1200,   2400,
+                                              4800,  9600,  14400,  19200,  38400,
+                                              56000, 57600, 115200, 128000, 256000};
   return kRates[static_cast<std::size_t>(rate)];
 }
 
@@ -41,7 +42,9 @@ std::string ReceiveErrorText(std::uint32_t word) {
 
 TComm32::TComm32(platform::SerialPorts& ports) : ports_(ports) {}
 
-TComm32::~TComm32() { Close(); }
+TComm32::~TComm32() {
+  Close();
+}
 
 template <typename... Args>
 void TComm32::Raise(const std::function<void(Args...)>& event, Args... args) {

@@ -9,9 +9,9 @@ using config::Key;
 namespace {
 
 constexpr std::array<TBaudRate, 13> kBaudCodes{
-    TBaudRate::tbr110,   TBaudRate::tbr300,   TBaudRate::tbr600,    TBaudRate::tbr1200,
-    TBaudRate::tbr2400,  TBaudRate::tbr4800,  TBaudRate::tbr9600,   TBaudRate::tbr14400,
-    TBaudRate::tbr19200, TBaudRate::tbr38400, TBaudRate::tbr57600,  TBaudRate::tbr115200,
+    TBaudRate::tbr110,   TBaudRate::tbr300,   TBaudRate::tbr600,   TBaudRate::tbr1200,
+    TBaudRate::tbr2400,  TBaudRate::tbr4800,  TBaudRate::tbr9600,  TBaudRate::tbr14400,
+    TBaudRate::tbr19200, TBaudRate::tbr38400, TBaudRate::tbr57600, TBaudRate::tbr115200,
     TBaudRate::tbr256000};
 
 }  // namespace
@@ -22,15 +22,20 @@ int BaudOfCode(int code) {
 }
 
 LineCodes HostLineCodes(const config::Settings& s) {
-  return {s.Int(Key::kAcia1Port),   s.Int(Key::kAcia1Baud),   s.Int(Key::kAcia1Data),
-          s.Int(Key::kAcia1Stop),   s.Int(Key::kAcia1Parity), s.Bool(Key::kAcia1Xonxoff),
+  return {s.Int(Key::kAcia1Port),        s.Int(Key::kAcia1Baud),   s.Int(Key::kAcia1Data),
+          s.Int(Key::kAcia1Stop),        s.Int(Key::kAcia1Parity), s.Bool(Key::kAcia1Xonxoff),
           s.Bool(Key::kAcia1StripNulls), s.Text(Key::kAcia1Device)};
 }
 
 LineCodes CaptionLineCodes(const config::Settings& s) {
-  return {s.Int(Key::kAcia2Port),   s.Int(Key::kAcia2Baud),   s.Int(Key::kAcia2Data),
-          s.Int(Key::kAcia2Stop),   s.Int(Key::kAcia2Parity), s.Bool(Key::kAcia2Xonxoff),
-          false,                    s.Text(Key::kAcia2Device)};
+  return {s.Int(Key::kAcia2Port),
+          s.Int(Key::kAcia2Baud),
+          s.Int(Key::kAcia2Data),
+          s.Int(Key::kAcia2Stop),
+          s.Int(Key::kAcia2Parity),
+          s.Bool(Key::kAcia2Xonxoff),
+          false,
+          s.Text(Key::kAcia2Device)};
 }
 
 void StoreHostLineCodes(config::Settings& s, const LineCodes& c) {
@@ -62,19 +67,37 @@ void ApplyLineCodes(TComm32& port, const LineCodes& c) {
   }
   if (c.data == 7 || c.data == 8) port.SetDataBits(c.data);
   switch (c.stop) {
-    case 1: port.SetStopBits(platform::StopBits::kOne); break;
+    case 1:
+      port.SetStopBits(platform::StopBits::kOne);
+      break;
     case 2:
-    case 3: port.SetStopBits(platform::StopBits::kTwo); break;
-    case 15: port.SetStopBits(platform::StopBits::kOnePointFive); break;
-    default: break;
+    case 3:
+      port.SetStopBits(platform::StopBits::kTwo);
+      break;
+    case 15:
+      port.SetStopBits(platform::StopBits::kOnePointFive);
+      break;
+    default:
+      break;
   }
   switch (c.parity) {
-    case 1: port.SetParity(platform::Parity::kNone); break;
-    case 2: port.SetParity(platform::Parity::kEven); break;
-    case 3: port.SetParity(platform::Parity::kOdd); break;
-    case 4: port.SetParity(platform::Parity::kMark); break;
-    case 5: port.SetParity(platform::Parity::kSpace); break;
-    default: break;
+    case 1:
+      port.SetParity(platform::Parity::kNone);
+      break;
+    case 2:
+      port.SetParity(platform::Parity::kEven);
+      break;
+    case 3:
+      port.SetParity(platform::Parity::kOdd);
+      break;
+    case 4:
+      port.SetParity(platform::Parity::kMark);
+      break;
+    case 5:
+      port.SetParity(platform::Parity::kSpace);
+      break;
+    default:
+      break;
   }
   port.SetXonXoff(c.xon_xoff);
 }

@@ -34,11 +34,10 @@ struct RateCode {
   std::uint32_t code;
 };
 constexpr RateCode kRates[] = {
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},
-    {150, B150},       {200, B200},       {300, B300},       {600, B600},
-    {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
-    {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
-    {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
+    {50, B50},       {75, B75},         {110, B110},       {134, B134},       {150, B150},
+    {200, B200},     {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+    {2400, B2400},   {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+    {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
 std::string ErrnoText(const std::string& what) {
@@ -51,10 +50,18 @@ Result<TermiosWords> TermiosFor(const SerialSettings& s) {
   TermiosWords w;
   w.cflag = CLOCAL | CREAD;
   switch (s.data_bits) {
-    case 5: w.cflag |= CS5; break;
-    case 6: w.cflag |= CS6; break;
-    case 7: w.cflag |= CS7; break;
-    case 8: w.cflag |= CS8; break;
+    case 5:
+      w.cflag |= CS5;
+      break;
+    case 6:
+      w.cflag |= CS6;
+      break;
+    case 7:
+      w.cflag |= CS7;
+      break;
+    case 8:
+      w.cflag |= CS8;
+      break;
     default:
       return Error{std::to_string(s.data_bits) + " data bits cannot be set on this system"};
   }
@@ -69,25 +76,46 @@ Result<TermiosWords> TermiosFor(const SerialSettings& s) {
   w.ispeed = static_cast<std::uint32_t>(s.baud);
   w.ospeed = static_cast<std::uint32_t>(s.baud);
   switch (s.parity) {
-    case Parity::kNone: break;
-    case Parity::kOdd: w.cflag |= PARENB | PARODD; break;
-    case Parity::kEven: w.cflag |= PARENB; break;
-    case Parity::kMark: w.cflag |= PARENB | PARODD | CMSPAR; break;
-    case Parity::kSpace: w.cflag |= PARENB | CMSPAR; break;
+    case Parity::kNone:
+      break;
+    case Parity::kOdd:
+      w.cflag |= PARENB | PARODD;
+      break;
+    case Parity::kEven:
+      w.cflag |= PARENB;
+      break;
+    case Parity::kMark:
+      w.cflag |= PARENB | PARODD | CMSPAR;
+      break;
+    case Parity::kSpace:
+      w.cflag |= PARENB | CMSPAR;
+      break;
   }
   if (s.parity != Parity::kNone) w.iflag |= INPCK;
   // With five data bits the UART sends one and a half stop bits for CSTOPB.
   if (s.stop_bits != StopBits::kOne) w.cflag |= CSTOPB;
   switch (s.rts) {
-    case RtsControl::kDisable: w.drive_rts = true; break;
-    case RtsControl::kEnable: w.drive_rts = w.rts = true; break;
-    case RtsControl::kHandshake: w.cflag |= CRTSCTS; break;
-    case RtsControl::kToggle: w.drive_rts = w.rts_toggle = true; break;
+    case RtsControl::kDisable:
+      w.drive_rts = true;
+      break;
+    case RtsControl::kEnable:
+      w.drive_rts = w.rts = true;
+      break;
+    case RtsControl::kHandshake:
+      w.cflag |= CRTSCTS;
+      break;
+    case RtsControl::kToggle:
+      w.drive_rts = w.rts_toggle = true;
+      break;
   }
   switch (s.dtr) {
-    case DtrControl::kDisable: break;
-    case DtrControl::kEnable: w.dtr = true; break;
-    case DtrControl::kHandshake: return Error{"DTR handshaking cannot be set on this system"};
+    case DtrControl::kDisable:
+      break;
+    case DtrControl::kEnable:
+      w.dtr = true;
+      break;
+    case DtrControl::kHandshake:
+      return Error{"DTR handshaking cannot be set on this system"};
   }
   if (s.xon_xoff) {
     w.iflag |= IXON | IXOFF;

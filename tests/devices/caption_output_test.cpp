@@ -36,7 +36,9 @@ TEST(WrapCaptionTest, LinesOfAtMost32Characters) {
        {"HELLO"},
        "WORLD AND GOOD NIGHT TO EVERYONE AT HOME",
        {"HELLO WORLD AND GOOD NIGHT TO", "EVERYONE AT HOME"}},
-      {"a word that does not fit starts a line", {std::string(28, 'H')}, "WORLD",
+      {"a word that does not fit starts a line",
+       {std::string(28, 'H')},
+       "WORLD",
        {std::string(28, 'H'), "WORLD"}},
       // A full line leaves no room, and never a huge one.
       {"full line", {exact}, "MORE", {exact, "MORE"}},
@@ -118,10 +120,10 @@ TEST_F(CaptionOutputTest, FramesEachLineWithItsAccessStrings) {
   FeedAll();
   captions.Toggle(true);
   const std::string pre = "\x12";
-  EXPECT_EQ(sink.sent, "O CF1" + pre + " \r\n" +                        // the slug: a blank line
-                           pre + "Good evening, here is the\r\n" +      //
-                           pre + "weather for the whole of the\r\n" +   //
-                           pre + "region tonight.\r\n" +                //
+  EXPECT_EQ(sink.sent, "O CF1" + pre + " \r\n" +                       // the slug: a blank line
+                           pre + "Good evening, here is the\r\n" +     //
+                           pre + "weather for the whole of the\r\n" +  //
+                           pre + "region tonight.\r\n" +               //
                            pre + "Rain later.\r\n" + pre + "Dry tomorrow.\r\n" + "O -CF1");
   EXPECT_EQ(sink.switches, (std::vector<bool>{true, false}));
   EXPECT_EQ(sink.operator_switches, 2);
@@ -152,7 +154,10 @@ TEST_F(CaptionOutputTest, TheTableRemapsAndRemovesCharacters) {
   table[0xC9] = 'E';
   captions.SetTable(table);
   FeedAll();
-  EXPECT_EQ(sink.sent, "\x12" "CAF\xC9 NOW LIVE\r\n\x12" "CAFE NOW LIVE\r\n");
+  EXPECT_EQ(sink.sent,
+            "\x12"
+            "CAF\xC9 NOW LIVE\r\n\x12"
+            "CAFE NOW LIVE\r\n");
 }
 
 TEST_F(CaptionOutputTest, ScriptCommandsSwitchCaptionsAndOffFlushesFirst) {
@@ -165,10 +170,14 @@ TEST_F(CaptionOutputTest, ScriptCommandsSwitchCaptionsAndOffFlushesFirst) {
   script.Add("Captioned again");
   // Off, the commands are still obeyed: "ON" switches captions on.
   FeedAll();
-  EXPECT_EQ(sink.sent, "O CF1\x12" "Captioned again\r\n");
+  EXPECT_EQ(sink.sent,
+            "O CF1\x12"
+            "Captioned again\r\n");
   sink.sent.clear();
   FeedAll();
-  EXPECT_EQ(sink.sent, "\x12One two\r\nO -CF1O CF1\x12" "Captioned again\r\n");
+  EXPECT_EQ(sink.sent,
+            "\x12One two\r\nO -CF1O CF1\x12"
+            "Captioned again\r\n");
   EXPECT_EQ(sink.switches, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(sink.operator_switches, 0);
 }
@@ -184,9 +193,11 @@ TEST_F(CaptionOutputTest, MaximisedOutputFillsLines) {
   sink.sent.clear();
   FeedAll();
   captions.Flush();
-  EXPECT_EQ(sink.sent, "\x12 \r\n\x12The council met tonight and\r\n"
-                       "\x12" "agreed the budget for next year.\r\n"
-                       "\x12More text follows here.\r\n");
+  EXPECT_EQ(sink.sent,
+            "\x12 \r\n\x12The council met tonight and\r\n"
+            "\x12"
+            "agreed the budget for next year.\r\n"
+            "\x12More text follows here.\r\n");
 }
 
 TEST_F(CaptionOutputTest, OffsetTrailsTheFeed) {
@@ -205,8 +216,8 @@ TEST_F(CaptionOutputTest, OffsetTrailsTheFeed) {
   // The script's tail margin ("...") follows, and is never captioned itself.
   at_feed.resize(8);
   EXPECT_EQ(at_feed, (std::vector<std::string>{"L1>", "L2>", "L3>\x12L1\r\n", "L4>\x12L2\r\n",
-                                               "L5>\x12L3\r\n", "...>\x12L4\r\n",
-                                               "...>\x12L5\r\n", "...>"}));
+                                               "L5>\x12L3\r\n", "...>\x12L4\r\n", "...>\x12L5\r\n",
+                                               "...>"}));
 }
 
 TEST_F(CaptionOutputTest, BlanksOnceAfterAPause) {

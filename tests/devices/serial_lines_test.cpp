@@ -33,13 +33,17 @@ TEST(LineCodesTest, CodesGiveTheirSettings) {
       {"port 9 keeps COM1", {9}, "/dev/ttyS0", 9600, 8, StopBits::kOne, Parity::kNone},
       {"7 bits, stop 2", {1, 7, 7, 2}, "/dev/ttyS0", 9600, 7, StopBits::kTwo, Parity::kNone},
       {"data 6 is kept out", {1, 7, 6, 3}, "/dev/ttyS0", 9600, 8, StopBits::kTwo, Parity::kNone},
-      {"stop 15", {1, 7, 8, 15, 2}, "/dev/ttyS0", 9600, 8, StopBits::kOnePointFive,
-       Parity::kEven},
+      {"stop 15", {1, 7, 8, 15, 2}, "/dev/ttyS0", 9600, 8, StopBits::kOnePointFive, Parity::kEven},
       {"odd", {1, 7, 8, 1, 3}, "/dev/ttyS0", 9600, 8, StopBits::kOne, Parity::kOdd},
       {"mark", {1, 7, 8, 1, 4}, "/dev/ttyS0", 9600, 8, StopBits::kOne, Parity::kMark},
       {"space", {1, 7, 8, 1, 5}, "/dev/ttyS0", 9600, 8, StopBits::kOne, Parity::kSpace},
-      {"a device named", {2, 7, 8, 1, 1, true, false, "/dev/ttyUSB0"}, "/dev/ttyUSB0", 9600, 8,
-       StopBits::kOne, Parity::kNone},
+      {"a device named",
+       {2, 7, 8, 1, 1, true, false, "/dev/ttyUSB0"},
+       "/dev/ttyUSB0",
+       9600,
+       8,
+       StopBits::kOne,
+       Parity::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,9 +90,7 @@ class SerialLinesTest : public ::testing::Test {
     settings.SetText(Key::kAcia1Device, "/dev/host");
     settings.SetText(Key::kAcia2Device, "/dev/captions");
   }
-  std::vector<std::uint8_t> Bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-  }
+  std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
   config::Settings settings = config::Settings::Defaults(96);
   telvane::testing::VirtualSerialPorts ports;
   RecordingView view;
@@ -133,10 +135,9 @@ TEST_F(SerialLinesTest, EventsReachTheStatusLine) {
   ports.HangUp("/dev/captions", "the line closed");
   EXPECT_FALSE(lines.caption().IsOpen());
   EXPECT_EQ(lines.caption().Write(std::string_view("X")), platform::WriteResult::kClosed);
-  EXPECT_EQ(view.status,
-            (std::vector<std::string>{"#809 RX Error: PARITY: EvtMask = 4",
-                                      "#810 RX Error: BREAK: EvtMask = 16",
-                                      "#810 /dev/captions: the line closed"}));
+  EXPECT_EQ(view.status, (std::vector<std::string>{"#809 RX Error: PARITY: EvtMask = 4",
+                                                   "#810 RX Error: BREAK: EvtMask = 16",
+                                                   "#810 /dev/captions: the line closed"}));
   EXPECT_EQ(view.caption_open, (std::vector<bool>{true, false}));
 }
 

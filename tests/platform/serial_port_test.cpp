@@ -41,16 +41,16 @@ TEST(TermiosMappingTest, SettingsGiveTheirWords) {
       {"odd", with([](SerialSettings& s) { s.parity = Parity::kOdd; }), PARENB | PARODD, INPCK,
        9600},
       {"even", with([](SerialSettings& s) { s.parity = Parity::kEven; }), PARENB, INPCK, 9600},
-      {"mark", with([](SerialSettings& s) { s.parity = Parity::kMark; }),
-       PARENB | PARODD | CMSPAR, INPCK, 9600},
-      {"space", with([](SerialSettings& s) { s.parity = Parity::kSpace; }), PARENB | CMSPAR,
+      {"mark", with([](SerialSettings& s) { s.parity = Parity::kMark; }), PARENB | PARODD | CMSPAR,
        INPCK, 9600},
+      {"space", with([](SerialSettings& s) { s.parity = Parity::kSpace; }), PARENB | CMSPAR, INPCK,
+       9600},
       {"two stop bits", with([](SerialSettings& s) { s.stop_bits = StopBits::kTwo; }), CSTOPB, 0,
        9600},
       {"one and a half", with([](SerialSettings& s) { s.stop_bits = StopBits::kOnePointFive; }),
        CSTOPB, 0, 9600},
-      {"RTS handshake", with([](SerialSettings& s) { s.rts = RtsControl::kHandshake; }), CRTSCTS,
-       0, 9600},
+      {"RTS handshake", with([](SerialSettings& s) { s.rts = RtsControl::kHandshake; }), CRTSCTS, 0,
+       9600},
       {"XON/XOFF", with([](SerialSettings& s) { s.xon_xoff = true; }), 0, IXON | IXOFF, 9600},
   };
   for (const Case& c : cases) {
@@ -116,7 +116,8 @@ class PtyPortTest : public ::testing::Test {
 
 std::vector<std::uint8_t> Pattern(std::size_t n, int seed) {
   std::vector<std::uint8_t> bytes(n);
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + seed) % 251 + 1);
+  for (std::size_t i = 0; i < n; ++i)
+    bytes[i] = static_cast<std::uint8_t>((i * 7 + seed) % 251 + 1);
   return bytes;
 }
 

@@ -13,12 +13,13 @@
 
 namespace telvane::testing {
 
-PtyPair::PtyPair(std::string dir)
-    : dir_(std::move(dir)), a_(dir_ + "/a"), b_(dir_ + "/b") {
+PtyPair::PtyPair(std::string dir) : dir_(std::move(dir)), a_(dir_ + "/a"), b_(dir_ + "/b") {
   Plug();
 }
 
-PtyPair::~PtyPair() { Unplug(); }
+PtyPair::~PtyPair() {
+  Unplug();
+}
 
 bool PtyPair::Plug() {
   if (pid_ > 0) return true;

@@ -42,7 +42,8 @@ class VirtualPort : public platform::SerialPort {
     VirtualSerialPorts::Device* device = Held();
     if (device == nullptr) return platform::WriteResult::kClosed;
     if (device->stalled) {
-      if (device->pending + bytes.size() > kMaxQueuedBytes) return platform::WriteResult::kQueueFull;
+      if (device->pending + bytes.size() > kMaxQueuedBytes)
+        return platform::WriteResult::kQueueFull;
       device->pending += bytes.size();
       return platform::WriteResult::kQueued;
     }
@@ -80,7 +81,8 @@ VirtualSerialPorts::Device* VirtualSerialPorts::Find(const std::string& path) {
 
 std::string VirtualSerialPorts::Written(const std::string& path) {
   Device* device = Find(path);
-  return device == nullptr ? std::string() : std::string(device->written.begin(), device->written.end());
+  return device == nullptr ? std::string()
+                           : std::string(device->written.begin(), device->written.end());
 }
 
 void VirtualSerialPorts::Receive(const std::string& path, std::span<const std::uint8_t> bytes) {

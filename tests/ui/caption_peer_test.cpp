@@ -24,9 +24,10 @@ class CaptionPeerTest : public testing::ProgramTest {
   void SetUp() override {
     if (!pty.available()) GTEST_SKIP() << "socat is not installed";
     vh.serial.real = &ports;
-    dir.Write("telvn32.ini", "[Acia2]\r\nCaption Enabled=1\r\nBaud=12\r\nDevice=" +
-                                 pty.program_end() +
-                                 "\r\nOffset=2\r\nMaximize Output=1\r\n[Main]\r\nStart Prompt With Caption On=1\r\n");
+    dir.Write(
+        "telvn32.ini",
+        "[Acia2]\r\nCaption Enabled=1\r\nBaud=12\r\nDevice=" + pty.program_end() +
+            "\r\nOffset=2\r\nMaximize Output=1\r\n[Main]\r\nStart Prompt With Caption On=1\r\n");
     // The encoder reads as the program writes.
     const auto deliver = vh.loop.on_step;
     vh.loop.on_step = [this, deliver] {
@@ -66,11 +67,12 @@ TEST_F(CaptionPeerTest, TheEncoderReceivesTheDemosCaptions) {
   std::ifstream file(TELVANE_FIXTURES_DIR "/captions/demo.cap", std::ios::binary);
   std::stringstream expected;
   expected << file.rdbuf();
-  ASSERT_TRUE(vh.loop.WaitForWorkers([&] {
-                                       Drain();
-                                       return received.size() >= expected.str().size();
-                                     },
-                                     milliseconds(10000)));
+  ASSERT_TRUE(vh.loop.WaitForWorkers(
+      [&] {
+        Drain();
+        return received.size() >= expected.str().size();
+      },
+      milliseconds(10000)));
   EXPECT_EQ(received, expected.str());
 }
 
@@ -94,10 +96,12 @@ TEST_F(CaptionPeerTest, APulledCableIsReportedAndThePromptGoesOn) {
   ASSERT_TRUE(app->serial_link().lines().caption().IsOpen());
   // Caption output starts off again; the operator switches it on.
   program->Item("ClosedCaptionAccessItem")->trigger();
-  ASSERT_TRUE(vh.loop.WaitForWorkers([&] {
-                                       Drain();
-                                       return received == "O CF1";
-                                     }, milliseconds(5000)))
+  ASSERT_TRUE(vh.loop.WaitForWorkers(
+      [&] {
+        Drain();
+        return received == "O CF1";
+      },
+      milliseconds(5000)))
       << received;
 }
 

@@ -151,9 +151,10 @@ void PromptTheDemo(app::Application& app, telvane::testing::VirtualHost& vh) {
 
 TEST_F(SerialWindowsTest, TheDemoPromptedSendsItsCaptionsToTheEncoder) {
   vh.serial.Add("/dev/captions");
-  dir.Write("telvn32.ini",
-            "[Acia2]\r\nCaption Enabled=1\r\nDevice=/dev/captions\r\nOffset=2\r\nMaximize Output=1\r\n"
-            "[Main]\r\nStart Prompt With Caption On=1\r\n");
+  dir.Write(
+      "telvn32.ini",
+      "[Acia2]\r\nCaption Enabled=1\r\nDevice=/dev/captions\r\nOffset=2\r\nMaximize Output=1\r\n"
+      "[Main]\r\nStart Prompt With Caption On=1\r\n");
   StartProgram({dir.File("demo.tvl")});
   program->Item("ViewCaptionPanelItem")->setChecked(true);
   PromptTheDemo(*app, vh);

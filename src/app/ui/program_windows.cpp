@@ -53,8 +53,8 @@ ProgramWindows::ProgramWindows(app::Application& app)
   prompt_windows_ = std::make_unique<TPromptWindows>(app_, main_form_, preview_, run_screen_,
                                                      run_order_shell_,
                                                      [this] { return edit_screen_.data(); });
-  serial_windows_ = std::make_unique<TSerialWindows>(app_, main_form_,
-                                                     [this] { return edit_screen_.data(); });
+  serial_windows_ =
+      std::make_unique<TSerialWindows>(app_, main_form_, [this] { return edit_screen_.data(); });
 }
 
 ProgramWindows::~ProgramWindows() {

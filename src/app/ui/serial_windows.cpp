@@ -40,16 +40,19 @@ TSerialWindows::TSerialWindows(app::Application& app, TMainForm& main_form,
   });
   cc_data->setProperty("wired", true);
   wire("PromptHandControlButtonItem", [this, text] {
-    auto* form = new THandControlForm(app_.settings(), text, [this] { app_.SettingsChanged(); },
-                                      &main_form_);
+    auto* form = new THandControlForm(
+        app_.settings(), text, [this] { app_.SettingsChanged(); }, &main_form_);
     form->open();
   });
   const auto set_up = [this](TSerialSetupForm::Line line) {
     return [this, line] {
-      auto* form = new TSerialSetupForm(line, app_.settings(), [this] {
-        app_.SettingsChanged();
-        ResetSerialPorts();
-      }, &main_form_);
+      auto* form = new TSerialSetupForm(
+          line, app_.settings(),
+          [this] {
+            app_.SettingsChanged();
+            ResetSerialPorts();
+          },
+          &main_form_);
       form->open();
     };
   };
@@ -62,7 +65,9 @@ TSerialWindows::TSerialWindows(app::Application& app, TMainForm& main_form,
   app_.serial_link().SetWindows(this);
 }
 
-TSerialWindows::~TSerialWindows() { app_.serial_link().SetWindows(nullptr); }
+TSerialWindows::~TSerialWindows() {
+  app_.serial_link().SetWindows(nullptr);
+}
 
 void TSerialWindows::ResetSerialPorts() {
   // The host feed's receive state is cleared by the host line protocol once it exists.

@@ -26,8 +26,7 @@ class TSerialWindows : public QObject, public app::CaptionWindows {
  public:
   // editor: the editor now, or null while it is closed. Set on the serial link until
   // destroyed.
-  TSerialWindows(app::Application& app, TMainForm& main_form,
-                 std::function<TEditScreen*()> editor);
+  TSerialWindows(app::Application& app, TMainForm& main_form, std::function<TEditScreen*()> editor);
   ~TSerialWindows() override;
   TSerialWindows(const TSerialWindows&) = delete;
   TSerialWindows& operator=(const TSerialWindows&) = delete;

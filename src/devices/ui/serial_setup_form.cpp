@@ -59,8 +59,14 @@ TSerialSetupForm::TSerialSetupForm(Line line, config::Settings& settings,
   enabled_ = Box(this, "EnabledBox", host ? "Host Enabled" : "Caption Enabled");
   form->addRow(enabled_);
   port_ = Combo(this, "PortCombo",
-                {{"COM1", 1}, {"COM2", 2}, {"COM3", 3}, {"COM4", 4}, {"COM5", 5}, {"COM6", 6},
-                 {"COM7", 7}, {"COM8", 8}});
+                {{"COM1", 1},
+                 {"COM2", 2},
+                 {"COM3", 3},
+                 {"COM4", 4},
+                 {"COM5", 5},
+                 {"COM6", 6},
+                 {"COM7", 7},
+                 {"COM8", 8}});
   form->addRow(QStringLiteral("Port"), port_);
   device_ = Edit(this, "DeviceEdit");
   device_->setPlaceholderText(QStringLiteral("the port's own device, e.g. /dev/ttyUSB0"));
@@ -75,8 +81,8 @@ TSerialSetupForm::TSerialSetupForm(Line line, config::Settings& settings,
   form->addRow(QStringLiteral("Data bits"), data_);
   stop_ = Combo(this, "StopCombo", {{"1", 1}, {"1.5", 15}, {"2", 2}});
   form->addRow(QStringLiteral("Stop bits"), stop_);
-  parity_ = Combo(this, "ParityCombo",
-                  {{"None", 1}, {"Even", 2}, {"Odd", 3}, {"Mark", 4}, {"Space", 5}});
+  parity_ =
+      Combo(this, "ParityCombo", {{"None", 1}, {"Even", 2}, {"Odd", 3}, {"Mark", 4}, {"Space", 5}});
   form->addRow(QStringLiteral("Parity"), parity_);
   xon_xoff_ = Box(this, "XonXoffBox", "XON/XOFF");
   form->addRow(xon_xoff_);
@@ -129,8 +135,7 @@ void TSerialSetupForm::Load() {
   const bool host = line_ == Line::kHost;
   const devices::LineCodes codes =
       host ? devices::HostLineCodes(settings_) : devices::CaptionLineCodes(settings_);
-  enabled_->setChecked(
-      settings_.Bool(host ? Key::kAcia1HostEnabled : Key::kAcia2CaptionEnabled));
+  enabled_->setChecked(settings_.Bool(host ? Key::kAcia1HostEnabled : Key::kAcia2CaptionEnabled));
   Select(port_, codes.port);
   device_->setText(QString::fromStdString(codes.device));
   Select(baud_, codes.baud);
