@@ -136,13 +136,13 @@ void CaptionOutput::Toggle(bool by_operator) {
   if (!access.empty()) sink_.SendToEncoder(access);
 }
 
-std::string CaptionOutput::Prepare(std::string_view text) const {
+std::string CaptionOutput::Prepare(std::string_view text, const e_object& line) const {
+  const int code_page = store::CodePageOfCharset(store::CharsetOf(line));
   std::string out;
   for (char c : Trimmed(text)) {
     if (options_.remove_curly_brackets && (c == '{' || c == '}')) continue;
     auto byte = static_cast<std::uint8_t>(c);
-    // Caption text is in the script's default code page.
-    if (options_.uppercase) byte = store::ToUpperByte(byte, 1252);
+    if (options_.uppercase) byte = store::ToUpperByte(byte, code_page);
     byte = table_[byte];
     if (byte != 0) out.push_back(static_cast<char>(byte));
   }
@@ -208,9 +208,10 @@ bool CaptionOutput::Excluded(const e_object& line) const {
 }
 
 void CaptionOutput::CheckScriptCommand(const e_object& line) {
+  const int code_page = store::CodePageOfCharset(store::CharsetOf(line));
   std::string text = WholeText(line);
   for (char& c : text)
-    c = static_cast<char>(store::ToUpperByte(static_cast<std::uint8_t>(c), 1252));
+    c = static_cast<char>(store::ToUpperByte(static_cast<std::uint8_t>(c), code_page));
   const std::string_view view = LeftTrimmed(text);
   if (view.substr(0, 4) != "//CC") return;
   const std::string_view word = Trimmed(view.substr(4));
@@ -255,7 +256,7 @@ void CaptionOutput::CaptionSegment(const e_object& line, store::Segment segment)
           open == std::string::npos ? open : text.find(render_.slug_close_bracket, open + 1);
       if (close != std::string::npos) text.erase(open, close - open + 1);
     }
-    WrapCaption(pending_, Prepare(text));
+    WrapCaption(pending_, Prepare(text, line));
     Flush();
   }
   // 3.
@@ -309,19 +310,19 @@ void CaptionOutput::CaptionMaximised(const e_object& line) {
   std::string text = WholeText(line);
   const e_object* next = prompt::NextPrompted(store_, const_cast<e_object*>(&line), render_);
   if (next == nullptr || Excluded(*next)) {
-    WrapCaption(pending_, Prepare(text));
+    WrapCaption(pending_, Prepare(text, line));
     if (next != nullptr && (store::IsMargin(*next) ||
                             store::HasFlag(*next, store::line_flag::kPresenterInstruction))) {
       Flush();
     }
   } else if (IsInstruction(*next)) {
-    WrapCaption(pending_, Prepare(text));
+    WrapCaption(pending_, Prepare(text, line));
     Flush();
   } else {
     if (text.empty() || text.back() != ' ') text += ' ';
     text += WholeText(*next);
     joined_ = next;
-    WrapCaption(pending_, Prepare(text));
+    WrapCaption(pending_, Prepare(text, line));
     if (store::IsSlugLine(line)) AddSeparator();
   }
   SendFilled();

@@ -99,7 +99,8 @@ class CaptionOutput : public prompt::LineHooks {
   void CheckScriptCommand(const store::e_object& line);
   void CaptionSegment(const store::e_object& line, store::Segment segment);
   void CaptionMaximised(const store::e_object& line);
-  std::string Prepare(std::string_view text) const;
+  // In the code page of the line's character set.
+  std::string Prepare(std::string_view text, const store::e_object& line) const;
   void SendLine(std::string_view line);
   void SendBlankLine() { SendLine(" "); }
   void SendFilled();

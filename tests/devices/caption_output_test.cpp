@@ -160,6 +160,18 @@ TEST_F(CaptionOutputTest, TheTableRemapsAndRemovesCharacters) {
             "CAFE NOW LIVE\r\n");
 }
 
+// Upper case in the line's own code page: "ya" of code page 1251 is not "y diaeresis".
+TEST_F(CaptionOutputTest, UpperCaseFollowsTheLinesCharacterSet) {
+  captions.options().uppercase = true;
+  e_object* line = script.Add("\xFF");
+  line->flags = (line->flags & ~store::line_flag::kCharsetMask) |
+                (204u << store::line_flag::kCharsetShift);
+  captions.Toggle(true);
+  sink.sent.clear();
+  FeedAll();
+  EXPECT_EQ(sink.sent, "\x12\xDF\r\n");
+}
+
 TEST_F(CaptionOutputTest, ScriptCommandsSwitchCaptionsAndOffFlushesFirst) {
   captions.options().maximize = true;
   script.Add("One");
