@@ -44,6 +44,7 @@ Application::Application(platform::Host& host, std::string program_dir,
   // A story save marks its story: the run order shows it at once.
   files_.on_save_finished = [this](int) { RefreshScriptWindows(); };
   CreatePromptEngine();
+  serial_link_ = std::make_unique<SerialLink>(*this);
 }
 
 Application::~Application() {
@@ -191,9 +192,12 @@ void Application::LoadTranslationTables() {
                            {&paths_.dos_table, &tables_.dos}};
   for (const Entry& e : entries) {
     // The caption table is optional: without it captions go out untranslated.
-    if (e.table == &tables_.caption && !platform::FileExists(*e.path)) {
-      *e.table = IdentityTable();
-      continue;
+    if (e.table == &tables_.caption) {
+      caption_table_found_ = platform::FileExists(*e.path);
+      if (!caption_table_found_) {
+        *e.table = IdentityTable();
+        continue;
+      }
     }
     auto table = LoadTranslationTable(*e.path);
     if (table) {
@@ -338,6 +342,7 @@ void Application::ApplySettings() {
   render_options_ = prompt::RenderOptionsFrom(settings_);
   engine_->options() = prompt::EngineOptionsFrom(settings_);
   MasterSlaveSettingsChanged();
+  if (serial_link_) serial_link_->ApplySettings();
 }
 
 void Application::ApplyPromptFonts() {

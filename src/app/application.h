@@ -21,6 +21,7 @@
 #include "app/prompt_link.h"
 #include "app/recent_files.h"
 #include "app/run_order_link.h"
+#include "app/serial_link.h"
 #include "app/shell_view.h"
 #include "app/station_link.h"
 #include "app/status_messages.h"
@@ -141,6 +142,12 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   DdeLinks* dde_links() { return dde_links_.get(); }
   // Options > M/S Mode (F11): connects to the partner, or closes that connection.
   void ToggleMasterSlaveMode();
+  // The host and caption lines and the caption output.
+  SerialLink& serial_link() { return *serial_link_; }
+  platform::Host& host() { return host_; }
+  const prompt::RenderOptions& render_options() const { return render_options_; }
+  // "telvn32.cap" was there at start-up (without it captions go out untranslated).
+  bool caption_table_found() const { return caption_table_found_; }
   // The prompt button, "Prompt &On" and F9: starts prompting, or stops it while prompting.
   void TogglePrompt();
   // Left/Right Increase and Decrease, Cue Left and Cue Right: one pixel of the picture's
@@ -330,6 +337,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   StationLinkView* station_link_view_ = nullptr;
   // The "Master/Slave" switch and server port the link was opened with.
   std::optional<std::pair<bool, int>> master_slave_opened_;
+  std::unique_ptr<SerialLink> serial_link_;
   std::string config_path_;
   std::string tpl_path_;
   std::string tro_path_;
@@ -371,6 +379,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   bool config_dialog_open_ = false;
   bool remote_polling_ = false;
   bool avid_transfer_ = false;
+  bool caption_table_found_ = false;
   std::vector<char> work_buffer_;
 };
 

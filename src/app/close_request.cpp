@@ -98,6 +98,7 @@ void Application::ShutDownLinks() {
     engine_->RemoveLineHooks(dde_links_.get());
     dde_links_->Close();
   }
+  serial_link_->CloseLines();
 }
 
 void Application::WaitForBusyWork() {

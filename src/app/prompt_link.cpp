@@ -33,11 +33,11 @@ std::string NotAvailable(std::string_view feature) {
 }  // namespace
 
 void PromptLink::FunctionButton(int function) {
-  // Captions come with the caption output, snapshots and bookmarks with their windows,
-  // inverse video and the background timer with the prompt pages and overlays.
+  // Snapshots and bookmarks come with their windows, inverse video and the background timer
+  // with the prompt pages and overlays.
   switch (function) {
     case prompt::function_button::kCaptions:
-      StatusMessage(NotAvailable("Function button: closed captions"));
+      app_.serial_link().ToggleCaptions();
       break;
     case prompt::function_button::kSnapshot:
       StatusMessage(NotAvailable("Function button: snapshot"));

@@ -70,6 +70,7 @@ void Application::StartupStep() {
         Ask(MessageText(1228), BoxKind::kWarning, BoxButtons::kOk);
       }
       if (prompt_output_ == nullptr) OpenPromptDevices();
+      serial_link_->OpenLines();
       startup_state_ = 1;
       break;
     case 1:

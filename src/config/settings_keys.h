@@ -478,6 +478,7 @@ constexpr int SystemColour(int n) {
   T(Acia1ModemInit, "Acia1", "Modem Init", "AT&FX4S0=2#L1&E14") \
   T(Acia1PhoneNumber, "Acia1", "Phone Number", "") \
   B(Acia1AutoAnswerEnabled, "Acia1", "Auto Answer Enabled", false) \
+  T(Acia1Device, "Acia1", "Device", "") \
   I(Acia2Port, "Acia2", "Port", 2) \
   I(Acia2Baud, "Acia2", "Baud", 7) \
   I(Acia2Data, "Acia2", "Data", 8) \
@@ -493,6 +494,7 @@ constexpr int SystemColour(int n) {
   T(Acia2AccessOff, "Acia2", "Access Off", "O -CF1") \
   T(Acia2PreLineAccess, "Acia2", "Pre Line Access", "") \
   I(Acia2TimeoutToBlank, "Acia2", "Timeout To Blank", 5000) \
+  T(Acia2Device, "Acia2", "Device", "") \
   I(ColorsRunB, "Colors", "Run B", 0xFFFFFF) \
   I(ColorsRunF, "Colors", "Run F", 0) \
   I(ColorsEditB, "Colors", "Edit B", 0xFFFFFF) \

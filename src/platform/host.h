@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/serial.h"
+
 namespace telvane::platform {
 
 using Milliseconds = std::int64_t;
@@ -167,6 +169,7 @@ struct Host {
   Dialogs& dialogs;
   Network& network;
   Clipboard& clipboard;
+  SerialPorts& serial;
   SystemFacts facts;
 };
 

@@ -62,14 +62,23 @@ TEST_F(ShellTest, StateThreeWaitsForTheRunOrderWindow) {
   EXPECT_EQ(app->startup_state(), 4);
 }
 
-TEST_F(ShellTest, MissingCaptionTableIsSilentIdentityOtherTablesReport) {
+// Without its table captions still go out, untranslated, and the status line says so once the
+// caption line is in use; the other tables are required and a missing one is an error box.
+TEST_F(ShellTest, MissingCaptionTableIsIdentityAndSaidOtherTablesReport) {
   std::filesystem::remove(dir.File("telvn32.cap"));
   std::filesystem::remove(dir.File("telvn32.mac"));
+  dir.Write("telvn32.ini", "[Acia2]\r\nCaption Enabled=1\r\nDevice=/dev/captions\r\n");
+  vh.serial.Add("/dev/captions");
   Start();
   ASSERT_EQ(vh.dialogs.asked.size(), 1u);
   EXPECT_NE(vh.dialogs.asked[0].text.find(": " + dir.File("telvn32.mac")), std::string::npos);
   EXPECT_EQ(app->tables().caption, IdentityTable());
   EXPECT_EQ(app->tables().mac[65], kUnfilledEntry);
+  RunStartup();
+  bool said = false;
+  for (const auto& e : app->status_messages().entries())
+    said = said || e.find("\"telvn32.cap\" not found") != std::string::npos;
+  EXPECT_TRUE(said);
 }
 
 TEST_F(ShellTest, ConfigurationComesFromMasterConfig) {

@@ -17,7 +17,6 @@ TEST_F(ShellTest, FunctionButtonForAMissingFeatureSaysSoOnTheStatusLine) {
     const char* status;
   };
   const Case cases[] = {
-      {prompt::function_button::kCaptions, "Function button: closed captions not available"},
       {prompt::function_button::kSnapshot, "Function button: snapshot not available"},
       {prompt::function_button::kBookmark, "Function button: bookmark not available"},
       {prompt::function_button::kInverse, "Function button: inverse video not available"},

@@ -264,7 +264,7 @@ bool MemoryNetwork::Deliver() {
 }
 
 VirtualHost::VirtualHost()
-    : host_{clock, timers, loop, dialogs, network, clipboard, platform::SystemFacts{}} {
+    : host_{clock, timers, loop, dialogs, network, clipboard, serial, platform::SystemFacts{}} {
   loop.on_step = [this] { network.Deliver(); };
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/host.h"
 #include "platform/stepped_time.h"
+#include "support/virtual_serial.h"
 
 namespace telvane::testing {
 
@@ -127,6 +128,7 @@ class VirtualHost {
   ScriptedDialogs dialogs;
   MemoryNetwork network;
   MemoryClipboard clipboard;
+  VirtualSerialPorts serial;
 
  private:
   platform::Host host_;

@@ -380,9 +380,9 @@ void TMainForm::LayOutStatusBar() {
   const auto& s = app_.settings();
   app::StatusPanels shown;
   shown.german = German(s);
-  // The USB controller and the caption line are not there on this station.
+  // The USB controller is not there on this station.
   shown.usb_battery = false;
-  shown.closed_caption = false;
+  shown.closed_caption = caption_panel_shown_;
   shown.master_slave = s.Bool(Key::kConstantsMasterSlave);
   const app::StatusLayout l =
       app::LayOutStatusBar(status_panel_->width(), app_.host_facts().pixels_per_inch, shown);

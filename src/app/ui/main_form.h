@@ -62,6 +62,11 @@ class TMainForm : public QMainWindow, public app::ShellView {
   // engine.
   void SetPrompting(bool prompting);
   void SetBlanked(bool blanked);
+  // The caption status panel shows while the caption line is open.
+  void ShowCaptionPanel(bool shown) {
+    caption_panel_shown_ = shown;
+    LayOutStatusBar();
+  }
   // View > Prompt Control Panel and the control button.
   void TogglePromptControl(bool show);
   // Items and buttons that follow the windows and the prompt are enabled again.
@@ -177,6 +182,7 @@ class TMainForm : public QMainWindow, public app::ShellView {
   QLabel* read_only_panel_ = nullptr;
   QLabel* run_order_end_panel_ = nullptr;
   QLabel* closed_caption_panel_ = nullptr;
+  bool caption_panel_shown_ = false;
   QWidget* nexus_panel_ = nullptr;
   QLabel* nexus_listening_panel_ = nullptr;
   QLabel* nexus_connected_panel_ = nullptr;

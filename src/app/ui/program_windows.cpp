@@ -9,6 +9,7 @@
 #include "app/ui/find_windows.h"
 #include "app/ui/prompt_windows.h"
 #include "app/ui/run_order_shell.h"
+#include "app/ui/serial_windows.h"
 #include "app/ui/window_places.h"
 #include "app/window_layout.h"
 #include "editor/ui/edit_screen.h"
@@ -60,6 +61,8 @@ ProgramWindows::ProgramWindows(app::Application& app)
   programme_list_ = new ProgrammeListWindows(app_, main_form_, run_screen_);
   station_lights_ = std::make_unique<TStationLights>(main_form_);
   app_.SetStationLinkView(station_lights_.get());
+  serial_windows_ =
+      std::make_unique<TSerialWindows>(app_, main_form_, [this] { return edit_screen_.data(); });
 }
 
 ProgramWindows::~ProgramWindows() {

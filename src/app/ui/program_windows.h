@@ -27,6 +27,7 @@ class TEditScreen;
 class FindWindows;
 class TPromptOutput;
 class TPromptWindows;
+class TSerialWindows;
 class TRunScreen;
 class RunOrderShell;
 class ProgrammeListWindows;
@@ -81,6 +82,7 @@ class ProgramWindows : private app::EditorWindows {
   std::unique_ptr<TPromptWindows> prompt_windows_;
   ProgrammeListWindows* programme_list_ = nullptr;  // a child of the main window
   std::unique_ptr<TStationLights> station_lights_;
+  std::unique_ptr<TSerialWindows> serial_windows_;
 };
 
 }  // namespace telvane::ui

@@ -420,6 +420,6 @@ SystemFacts ReadSystemFacts() {
 }  // namespace
 
 QtHost::QtHost()
-    : host_{clock_, timers_, loop_, dialogs_, network_, clipboard_, ReadSystemFacts()} {}
+    : host_{clock_, timers_, loop_, dialogs_, network_, clipboard_, serial_, ReadSystemFacts()} {}
 
 }  // namespace telvane::platform::qt

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "platform/host.h"
+#include "platform/posix_serial.h"
 
 namespace telvane::platform::qt {
 
@@ -97,6 +98,7 @@ class QtHost {
   QtDialogs dialogs_;
   QtNetwork network_;
   QtClipboard clipboard_;
+  PosixSerialPorts serial_{loop_};
   Host host_;
 };
 
