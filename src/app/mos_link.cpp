@@ -55,13 +55,13 @@ bool MosLink::Listen(std::uint16_t port) {
     return true;
   };
   if (port == 0 || !open(port)) {
-    status_(kCannotListenNotice, " " + std::to_string(port));
+    status_({kCannotListenNotice, " " + std::to_string(port)});
     Close();
     return false;
   }
   // The lower port serves peers that keep one connection per port; it is not required.
   if (port > 1) open(static_cast<std::uint16_t>(port - 1));
-  status_(kListeningNotice, " " + std::to_string(port));
+  status_({kListeningNotice, " " + std::to_string(port)});
   return true;
 }
 
@@ -89,7 +89,7 @@ void MosLink::Accept(std::shared_ptr<platform::TcpConnection> connection) {
     return;
   }
   const int s = *slot;
-  status_(kConnectedNotice, " " + connection->PeerAddress());
+  status_({kConnectedNotice, " " + connection->PeerAddress()});
   platform::TcpHandler handler;
   handler.on_data = [this, s](std::span<const std::uint8_t> bytes) { Received(s, bytes); };
   handler.on_closed = [this, s] { Drop(s, true); };
@@ -106,9 +106,9 @@ void MosLink::Received(int slot, std::span<const std::uint8_t> bytes) {
   if (it == peers_.end()) return;
   const std::shared_ptr<platform::TcpConnection> connection = it->connection;
   for (const auto& reply : out.replies) connection->Write(reply);
-  for (const auto& notice : out.notices) status_(notice.number, notice.suffix);
+  for (const auto& notice : out.notices) status_(notice);
   if (out.drop) {
-    status_(kDisconnectedNotice, " " + connection->PeerAddress() + ": message too long");
+    status_({kDisconnectedNotice, " " + connection->PeerAddress() + ": message too long"});
     Drop(slot, false);
   }
 }
@@ -120,7 +120,7 @@ void MosLink::Drop(int slot, bool report) {
   const std::shared_ptr<platform::TcpConnection> connection = std::move(it->connection);
   peers_.erase(it);
   device_.Disconnect(slot);
-  if (report) status_(kDisconnectedNotice, " " + connection->PeerAddress());
+  if (report) status_({kDisconnectedNotice, " " + connection->PeerAddress()});
   connection->SetHandler({});
   connection->Close();
 }
@@ -134,11 +134,35 @@ void Application::StartMosLink() {
   mos.build_date = BuildDate();
   mos.serial_number = "0";
   mos.start_time = newsroom::MosTimeText(host_.clock.LocalNow());
-  mos_link_ =
-      std::make_unique<MosLink>(host_.network, host_.clock, run_order_, std::move(mos),
-                                [this](int number, std::string_view suffix) {
-                                  ShowStatusMessage(MessageText(number) + std::string(suffix));
-                                });
+  mos.auto_numbering = settings_.Bool(Key::kMainAvstarAutoStoryNumbering);
+  newsroom::StoryBodyOptions& body = mos.body;
+  body.caption_package = settings_.Bool(Key::kMosCaptionPackageText);
+  body.caption_explanatory = settings_.Bool(Key::kMosCaptionExplanatoryText);
+  body.inverse_explanatory = settings_.Bool(Key::kMosInverseExplanatoryText);
+  body.non_prompted_inverse_italics = settings_.Bool(Key::kMainNonPromptedTextAsInverseItalics);
+  body.extract_presenter_names = settings_.Bool(Key::kMosExtractPresenterNames);
+  using store::style_bit::kBold, store::style_bit::kItalic, store::style_bit::kUnderline,
+      store::style_bit::kInverse;
+  body.em_styles =
+      static_cast<std::uint8_t>((settings_.Bool(Key::kMosEmBold) ? kBold : 0) |
+                                (settings_.Bool(Key::kMosEmItalics) ? kItalic : 0) |
+                                (settings_.Bool(Key::kMosEmUnderline) ? kUnderline : 0) |
+                                (settings_.Bool(Key::kMosEmInverse) ? kInverse : 0));
+  body.prompt_items = settings_.Bool(Key::kMosPromptItems);
+  body.event_font = settings_.Int(Key::kMosEventFontNumber);
+  body.enps_brackets = settings_.Bool(Key::kMosUseEnpsBrackets);
+  body.accept_cr = settings_.Bool(Key::kTemplateAcceptCr);
+  body.max_crets = settings_.Int(Key::kTemplateMaxCrets);
+  body.tab_width = settings_.Int(Key::kScriptTabWidth);
+  body.force_hard_lines = settings_.Int(Key::kTemplateForceHardLine);
+  // A new version of a story is found by its running order and story identifiers.
+  run_order_.options().mos_remote_script = true;
+  mos_link_ = std::make_unique<MosLink>(
+      host_.network, host_.clock, run_order_, std::move(mos),
+      [this](const newsroom::MosNotice& notice) {
+        ShowStatusMessage(MessageText(notice.number) + notice.suffix +
+                          (notice.last != 0 ? MessageText(notice.last) : std::string()));
+      });
   const auto port = formats::NumberOf<int>(settings_.Text(Key::kMosMosserverport));
   const bool valid = port && *port > 1 && *port < 65536;
   // An unusable port is reported like one that cannot be opened.

@@ -18,8 +18,8 @@ namespace telvane::app {
 
 class MosLink {
  public:
-  // status: a catalogue number and the text after it, for the status line.
-  using Status = std::function<void(int number, std::string_view suffix)>;
+  // A status-line message: catalogue texts with the text between them.
+  using Status = std::function<void(const newsroom::MosNotice& notice)>;
 
   MosLink(platform::Network& network, const platform::Clock& clock, runorder::RunOrder& run,
           newsroom::MosDeviceSettings settings, Status status);

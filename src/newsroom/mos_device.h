@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "newsroom/mos_message.h"
+#include "newsroom/mos_story_body.h"
 #include "platform/host.h"
 #include "runorder/run_order.h"
 
@@ -29,12 +30,19 @@ struct MosDeviceSettings {
   std::string build_date;     // a time text
   std::string serial_number;  // decimal
   std::string start_time;     // a time text
+  // How story bodies become script text; the style, colour and line flags are the script's
+  // typing state at the time.
+  StoryBodyOptions body;
+  // "Avstar Auto Story Numbering": a story without storyNum keeps its number or gets the next
+  // of a counter; otherwise it is numbered ".".
+  bool auto_numbering = true;
 };
 
 // A status-line message: a catalogue number and the text after it (may be empty).
 struct MosNotice {
   int number = 0;
   std::string suffix;
+  int last = 0;  // a further catalogue text after the suffix, 0 for none
 };
 
 struct MosOutput {
@@ -99,6 +107,8 @@ class MosDevice {
   std::vector<std::string> CreateRunningOrder(const MosElement& body, const Header& header,
                                               bool replace, const platform::LocalTime& now);
   std::vector<std::string> DeleteRunningOrder(const MosElement& body);
+  // roStorySend: the body becomes the story's text (mos_story_send.cpp).
+  std::vector<std::string> SendStory(const MosElement& body, const Header& header, MosOutput& out);
   // The story operations on one running order (mos_stories.cpp).
   std::vector<std::string> AppendStories(const MosElement& body);
   std::vector<std::string> InsertStories(const MosElement& body);
@@ -116,6 +126,14 @@ class MosDevice {
   void Rebuild();
   store::r_object* CreateEntry(const std::string& ro_id, const std::string& story_id,
                                const std::string& slug, const std::string& number);
+  // The entry of a story (its pending version, when one waits beside the story on air).
+  store::r_object* FindEntry(const std::string& ro_id, const std::string& story_id) const;
+  // The number a story shows: storyNum, else its own, else the counter's next (or ".").
+  std::string StoryNumber(const std::string& number, const store::r_object* entry);
+  // The slug line's text of a story, in script bytes; charset yields its character set.
+  std::string SlugText(const std::string& number, const std::string& slug, int& charset) const;
+  // A story named again with its slug: the slug line follows a changed slug or number.
+  void UpdateSlug(store::r_object& entry, const MosElement& story);
 
   runorder::RunOrder& run_;
   MosDeviceSettings settings_;

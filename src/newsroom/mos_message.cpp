@@ -264,6 +264,7 @@ MosReadResult ReadMosMessage(std::string_view text) {
       return result;
     }
     MosElement& child = open.back()->children.emplace_back();
+    child.at = open.back()->text.size();
     child.name = std::string(name);
     child.attributes = std::string(tag.substr(name_end));
     if (!self_closing) open.push_back(&child);

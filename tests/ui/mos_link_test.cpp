@@ -51,6 +51,17 @@ TEST_F(MosLinkTest, ListensWhenConfiguredAndBuildsTheRunOrder) {
   ASSERT_EQ(stories.size(), stories_before + 1);
   EXPECT_EQ(stories.back()->remote_key, "R");
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+  upper_reply.clear();
+  Send(*upper,
+       "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><roStorySend><roID>R</roID>"
+       "<storyID>A</storyID><storySlug>Lead</storySlug><storyBody><p>Good <b>evening</b></p>"
+       "<pi>SMILE</pi></storyBody></roStorySend></mos>");
+  EXPECT_NE(upper_reply.find("<storyID>A</storyID>\r\n<status>NEW</status>"), std::string::npos);
+  const store::e_object* slug = app->run_order().Stories().back()->line;
+  ASSERT_NE(slug->next, nullptr);
+  EXPECT_EQ(slug->next->text_a + slug->next->text_b, "Good evening");
+  EXPECT_TRUE(store::HasFlag(*slug->next->next, store::line_flag::kPresenterInstruction));
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
   upper->Close();
   while (vh.network.Deliver()) {
   }
