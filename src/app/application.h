@@ -94,6 +94,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   void ShowStatusMessage(std::string_view text) override;
   // Opens the MOS listener when "Listening" is on.
   void StartMosLink();
+  // Each housekeeping cycle: expired running orders go and a due roCtrl command is carried out.
+  void ServiceMosLink();
   // A message box whose text is also written to the operator log.
   platform::BoxAnswer Ask(std::string_view text, platform::BoxKind kind,
                           platform::BoxButtons buttons) override;

@@ -155,6 +155,7 @@ void Application::StartMosLink() {
   body.max_crets = settings_.Int(Key::kTemplateMaxCrets);
   body.tab_width = settings_.Int(Key::kScriptTabWidth);
   body.force_hard_lines = settings_.Int(Key::kTemplateForceHardLine);
+  mos.delete_after_hours = settings_.Int(Key::kMosAutoProgramDeleteTime);
   // A new version of a story is found by its running order and story identifiers.
   run_order_.options().mos_remote_script = true;
   mos_link_ = std::make_unique<MosLink>(
@@ -167,6 +168,47 @@ void Application::StartMosLink() {
   const bool valid = port && *port > 1 && *port < 65536;
   // An unusable port is reported like one that cannot be opened.
   if (!mos_link_->Listen(valid ? static_cast<std::uint16_t>(*port) : 0)) mos_link_.reset();
+}
+
+void Application::ServiceMosLink() {
+  if (!mos_link_) return;
+  newsroom::MosDevice& device = mos_link_->device();
+  const platform::LocalTime now = host_.clock.LocalNow();
+  if (const auto notice = device.ExpireRunningOrders(now)) {
+    ShowStatusMessage(MessageText(notice->number) + notice->suffix);
+  }
+  const runorder::RunOrderGuards& g = run_order_.guards();
+  // A command waits while the script is being loaded, saved or sent to the prompt.
+  if (g.newsroom_transfer || g.saving || g.host_download || g.prompt_updating) return;
+  const std::optional<newsroom::MosCommand> command = device.TakeDueCommand(now);
+  if (!command) return;
+  if (command->command == "STOP") {
+    if (engine_->prompting()) engine_->RequestStop();
+    return;
+  }
+  if (command->command != "EXECUTE") return;  // READY, PAUSE and SIGNAL change nothing
+  std::string story_id = command->story_id;
+  if (story_id.empty()) {
+    for (const newsroom::MosRunningOrder& ro : device.running_orders()) {
+      if (ro.ro_id == command->ro_id && !ro.stories.empty()) story_id = ro.stories.front();
+    }
+  }
+  store::r_object* entry = device.FindEntry(command->ro_id, story_id);
+  if (entry == nullptr || entry->line == nullptr) return;
+  store::e_object* start = entry->line;
+  if (!command->item_id.empty()) {
+    // The item's line is the one that carries its cue.
+    const std::string tag = newsroom::MosLine("itemID", command->item_id);
+    const store::e_object* last = runorder::LastLineOfStory(store_, entry->line);
+    for (store::e_object* l = entry->line;; l = l->next) {
+      if (l->mos_cue_b.find(tag) != std::string::npos) {
+        start = l;
+        break;
+      }
+      if (l == last) break;
+    }
+  }
+  engine_->JumpToLine(start);
 }
 
 }  // namespace telvane::app

@@ -34,6 +34,7 @@ class MosLink {
   std::uint16_t port() const;
   int connection_count() const { return device_.connection_count(); }
   const newsroom::MosDevice& device() const { return device_; }
+  newsroom::MosDevice& device() { return device_; }
 
  private:
   struct Peer {

@@ -149,6 +149,7 @@ std::vector<std::string> MosDevice::Handle(const MosElement& mos, const platform
   if (type == "roElementAction") return Wrap(header, ElementAction(*body, out, header.ncs_id));
   if (type == "roReq") return Wrap(header, ListRunningOrder(*body));
   if (type == "roReqAll") return Wrap(header, ListAllRunningOrders());
+  if (type == "roCtrl") return Wrap(header, Control(*body));
   out.notices.push_back({kUnsupportedNotice, ": " + header.ncs_id});
   return Wrap(header, PlainAck(body ? body->Value("roID") : std::string(), "Unsupported Command"));
 }
@@ -185,6 +186,10 @@ std::vector<std::string> MosDevice::CreateRunningOrder(const MosElement& body, c
   (void)replace;  // roReplace and roCreate both start the running order afresh
   const std::string ro_id = body.Value("roID");
   if (ro_id.empty()) return PlainAck(ro_id, "NAK");
+  // A running order that would expire at once is refused and leaves everything as it was.
+  if (!body.Value("roEdStart").empty() && Expired(body.Value("roEdStart"), now)) {
+    return PlainAck(ro_id, "NAK");
+  }
   std::erase_if(running_orders_, [&](const MosRunningOrder& ro) { return ro.ro_id == ro_id; });
   MosRunningOrder ro;
   ro.ro_id = ro_id;

@@ -194,6 +194,7 @@ class MosStorySendTest : public runorder::testing::RunOrderTest {
     return out;
   }
 
+  static constexpr platform::LocalTime kNow{2026, 12, 13, 6, 0, 0};
   std::unique_ptr<MosDevice> device;
   int slot = 0;
   MosOutput last;
@@ -260,6 +261,72 @@ TEST_F(MosStorySendTest, TheStoryOnAirGetsItsNewVersionBesideIt) {
   EXPECT_EQ(Script()[1], "S1 REP |[1] Lead|After");
   Send("<roDelete><roID>RO1</roID></roDelete>");
   EXPECT_TRUE(run.Stories().empty());
+}
+
+TEST_F(MosStorySendTest, ControlCommandsWaitInTimeOrder) {
+  const auto ctrl = [&](const std::string& command, const std::string& story,
+                        const std::string& time) {
+    return Send("<roCtrl><roID>RO1</roID><storyID>" + story + "</storyID><itemID></itemID>" +
+                "<roCtrlCmd>" + command + "</roCtrlCmd><roCtrlTime>" + time +
+                "</roCtrlTime></roCtrl>");
+  };
+  EXPECT_NE(ctrl("EXECUTE", "S2", "2026-12-13T06:00:20").find("<roStatus>OK"), std::string::npos);
+  ctrl("READY", "S1", "2026-12-13T06:00:10");
+  ctrl("EXECUTE", "S2", "2026-12-13T06:00:20");  // the same again is kept once
+  EXPECT_NE(ctrl("EXECUTE", "NONE", "").find("<roStatus>NAK"), std::string::npos);
+  EXPECT_NE(ctrl("JUMP", "S1", "").find("<roStatus>NAK"), std::string::npos);
+  // The standard form: the command in its own element, no time.
+  Send("<roCtrl><roID>RO1</roID><storyID>S1</storyID><command>STOP</command></roCtrl>");
+  std::vector<std::string> order;
+  for (const MosCommand& c : device->pending_commands()) order.push_back(c.command + c.story_id);
+  EXPECT_EQ(order, (std::vector<std::string>{"STOPS1", "READYS1", "EXECUTES2"}));
+
+  EXPECT_EQ(device->TakeDueCommand(kNow)->command, "STOP");
+  EXPECT_FALSE(device->TakeDueCommand(kNow).has_value());
+  EXPECT_EQ(device->TakeDueCommand({2026, 12, 13, 6, 0, 15})->command, "READY");
+  EXPECT_EQ(device->TakeDueCommand({2026, 12, 14, 0, 0, 0})->story_id, "S2");
+
+  // SIGNAL: empty identifiers while not prompting, the story on air and its last item while
+  // prompting.
+  const std::string idle = ctrl("SIGNAL", "", "");
+  EXPECT_NE(idle.find("<roAck>\r\n<roID></roID>\r\n<storyID></storyID>\r\n<itemID></itemID>"
+                      "\r\n<roStatus>OK</roStatus>"),
+            std::string::npos)
+      << idle;
+  store.set_prompting(true);
+  run.SetAirStory(run.Stories()[1]);
+  device->SetLastEvent("RO1", "S2", "I7");
+  EXPECT_NE(ctrl("SIGNAL", "", "")
+                .find("<roID>RO1</roID>\r\n<storyID>S2</storyID>\r\n"
+                      "<itemID>I7</itemID>"),
+            std::string::npos);
+}
+
+TEST_F(MosStorySendTest, OldRunningOrdersExpire) {
+  MosDeviceSettings settings;
+  settings.mos_id = "PROMPTER";
+  settings.unicode = false;
+  settings.delete_after_hours = 2;
+  device = std::make_unique<MosDevice>(run, settings);
+  slot = *device->Connect();
+  const auto create = [&](const std::string& id, const std::string& start) {
+    return Send("<roCreate><roID>" + id + "</roID><roSlug>Show " + id + "</roSlug><roEdStart>" +
+                start + "</roEdStart><story><storyID>" + id + "S</storyID></story></roCreate>");
+  };
+  const std::size_t before = run.Stories().size();
+  EXPECT_NE(create("OLD", "2026-12-13T03:59:59").find("<roStatus>NAK"), std::string::npos);
+  EXPECT_EQ(run.Stories().size(), before);
+  EXPECT_TRUE(device->running_orders().empty());
+  EXPECT_NE(create("NEW", "2026-12-13T05:00:00").find("<roStatus>OK"), std::string::npos);
+  EXPECT_FALSE(device->ExpireRunningOrders(kNow).has_value());
+  const auto notice = device->ExpireRunningOrders({2026, 12, 13, 7, 0, 1});
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ(notice->number, 1269);
+  EXPECT_EQ(notice->suffix, ": Show NEW");
+  EXPECT_TRUE(device->running_orders().empty());
+  EXPECT_TRUE(run.Stories().empty());
+  EXPECT_FALSE(MosTimeSeconds("2026-13-01T00:00:00").has_value());
+  EXPECT_FALSE(MosTimeSeconds("2026-12-01").has_value());
 }
 
 }  // namespace

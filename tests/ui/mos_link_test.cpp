@@ -68,6 +68,38 @@ TEST_F(MosLinkTest, ListensWhenConfiguredAndBuildsTheRunOrder) {
   EXPECT_EQ(app->mos_link()->connection_count(), 1);
 }
 
+TEST_F(MosLinkTest, ControlCommandsStartAndStopThePromptAndOldRunningOrdersExpire) {
+  dir.Write("telvn32.ini",
+            "[MOS]\r\nmosID=PROMPTER\r\nmosServerPort=12001\r\nListening=1\r\nUnicode=0\r\n"
+            "Auto Program Delete Time=1\r\n");
+  StartProgram();
+  ASSERT_NE(app->mos_link(), nullptr);
+  std::string reply;
+  auto peer = Open(12001, reply);
+  const std::string head = "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID>";
+  const platform::LocalTime now = vh.clock.LocalNow();
+  char start[32];
+  std::snprintf(start, sizeof start, "%04d-%02d-%02dT%02d:%02d:%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
+  Send(*peer, head + "<roCreate><roID>R</roID><roSlug>News</roSlug><roEdStart>" + start +
+                  "</roEdStart><story><storyID>A</storyID><storySlug>Lead</storySlug></story>"
+                  "</roCreate></mos>");
+  Send(*peer, head +
+                  "<roCtrl><roID>R</roID><storyID>A</storyID><roCtrlCmd>EXECUTE</roCtrlCmd>"
+                  "</roCtrl></mos>");
+  EXPECT_NE(reply.find("<roStatus>OK</roStatus>"), std::string::npos);
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->engine().prompting(); }, 5000));
+  Send(*peer, head +
+                  "<roCtrl><roID>R</roID><storyID>A</storyID><roCtrlCmd>STOP</roCtrlCmd>"
+                  "</roCtrl></mos>");
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return !app->engine().prompting(); }, 5000));
+  // An hour after its start the running order and its story go.
+  vh.loop.Advance(platform::Milliseconds(3600 * 1000 + 2000));
+  EXPECT_TRUE(app->mos_link()->device().running_orders().empty());
+  for (const store::r_object* e : app->run_order().Stories()) EXPECT_NE(e->remote_key, "R");
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+}
+
 TEST_F(MosLinkTest, StaysClosedUnlessListeningIsOn) {
   StartProgram();
   EXPECT_EQ(app->mos_link(), nullptr);
