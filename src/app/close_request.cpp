@@ -92,6 +92,10 @@ void Application::ShutDownLinks() {
     engine_->RemoveLineHooks(remote_prompting_.get());
     remote_prompting_->Close();
   }
+  if (mos_link_) {
+    engine_->RemoveLineHooks(mos_link_.get());
+    mos_link_->Close();
+  }
 }
 
 void Application::WaitForBusyWork() {

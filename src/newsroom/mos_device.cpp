@@ -124,6 +124,7 @@ std::vector<std::string> MosDevice::Handle(const MosElement& mos, const platform
     return Wrap(own, PlainAck("", "Invalid Command"));
   }
   last_ncs_id_ = header.ncs_id;
+  out.ncs_id = header.ncs_id;
   const MosElement* body = nullptr;
   for (const MosElement& child : mos.children) {
     if (!IsHeaderElement(child.name)) {

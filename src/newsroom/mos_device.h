@@ -69,6 +69,8 @@ struct MosOutput {
   std::vector<MosNotice> notices;
   // The buffer overflowed: the adapter closes the connection.
   bool drop = false;
+  // The ncsID the peer gave in its last message to this device, empty when none.
+  std::string ncs_id;
 };
 
 struct MosRunningOrder {

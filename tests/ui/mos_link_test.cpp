@@ -100,6 +100,94 @@ TEST_F(MosLinkTest, ControlCommandsStartAndStopThePromptAndOldRunningOrdersExpir
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
 }
 
+TEST_F(MosLinkTest, HeartbeatsAndCueEventsReachTheNewsroomSystem) {
+  dir.Write("telvn32.ini",
+            "[MOS]\r\nmosID=PROMPTER\r\nmosServerPort=12001\r\nListening=1\r\nUnicode=0\r\n"
+            "NCS Port=13000\r\nSend Heartbeat On Listen=1\r\nEvents Enabled=1\r\n"
+            "Event To NCS=1\r\nAuto Event Trigger=1\r\nStory Event To NCS=1\r\n"
+            "Auto Story Trigger=1\r\nEvent Offset=0\r\n");
+  dir.Write("ncsid.txt", "newsroom,NCS,127.0.0.1\r\n");
+  // The newsroom system's own listener: it answers every message with an roAck.
+  std::vector<std::string> arrived;
+  std::vector<std::shared_ptr<platform::TcpConnection>> accepted;
+  auto ncs = vh.network.CreateServer([&](std::shared_ptr<platform::TcpConnection> c) {
+    platform::TcpHandler handler;
+    platform::TcpConnection* raw = c.get();
+    handler.on_data = [&arrived, raw](std::span<const std::uint8_t> bytes) {
+      arrived.emplace_back(bytes.begin(), bytes.end());
+      const std::string ack = "<mos><roAck><roStatus>OK</roStatus></roAck></mos>";
+      raw->Write(std::span(reinterpret_cast<const std::uint8_t*>(ack.data()), ack.size()));
+    };
+    c->SetHandler(std::move(handler));
+    accepted.push_back(std::move(c));
+  });
+  ASSERT_TRUE(ncs->Listen(13000));
+  StartProgram();
+  ASSERT_NE(app->mos_link(), nullptr);
+  vh.loop.WaitUntil([&] { return !arrived.empty(); }, 2000);
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_NE(arrived[0].find("<heartbeat>"), std::string::npos);
+  EXPECT_NE(arrived[0].find("<ncsID>NCS</ncsID>"), std::string::npos);
+
+  std::string reply;
+  auto peer = Open(12001, reply);
+  Send(*peer,
+       "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><roCreate><roID>R</roID>"
+       "<story><storyID>A</storyID><storySlug>Lead</storySlug></story></roCreate></mos>");
+  Send(*peer,
+       "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><roStorySend><roID>R</roID>"
+       "<storyID>A</storyID><storySlug>Lead</storySlug><storyBody><p>Words</p><storyItem>"
+       "<mosID>VID</mosID><itemID>I1</itemID><itemSlug>Clip</itemSlug></storyItem>"
+       "</storyBody></roStorySend></mos>");
+  store::r_object* story = app->run_order().Stories().back();
+  ASSERT_EQ(story->remote_key, "R");
+  app->engine().RequestStart(prompt::StartKind::kChosen, story->line);
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->engine().prompting(); }, 5000));
+  const auto has = [&](const char* what) {
+    for (const std::string& m : arrived) {
+      if (m.find(what) != std::string::npos) return true;
+    }
+    return false;
+  };
+  vh.loop.WaitUntil([&] { return has("<itemID>I1</itemID>") && has("<itemID></itemID>"); }, 5000);
+  EXPECT_TRUE(
+      has("<roItemCue>\r\n<mosID>PROMPTER</mosID>\r\n<roID>R</roID>\r\n"
+          "<storyID>A</storyID>\r\n<itemID></itemID>"));
+  EXPECT_TRUE(
+      has("<mosID>VID</mosID>\r\n<roID>R</roID>\r\n<storyID>A</storyID>\r\n"
+          "<itemID>I1</itemID>\r\n<itemSlug>Clip</itemSlug>"));
+  EXPECT_TRUE(has("<roEventTime>2"));
+  EXPECT_TRUE(app->mos_link()->outbox().empty());
+}
+
+TEST_F(MosLinkTest, ASilentNewsroomSystemIsGivenUpOnAndTheNextMessageGoes) {
+  dir.Write("telvn32.ini",
+            "[MOS]\r\nmosID=PROMPTER\r\nmosServerPort=12001\r\nListening=1\r\nUnicode=0\r\n"
+            "NCS Port=13000\r\nSend Heartbeat On Listen=1\r\n");
+  dir.Write("ncsid.txt", ",ONE,127.0.0.1\r\n,TWO,127.0.0.1\r\n");
+  std::vector<std::string> arrived;
+  std::vector<std::shared_ptr<platform::TcpConnection>> accepted;
+  auto ncs = vh.network.CreateServer([&](std::shared_ptr<platform::TcpConnection> c) {
+    platform::TcpHandler handler;
+    handler.on_data = [&arrived](std::span<const std::uint8_t> bytes) {
+      arrived.emplace_back(bytes.begin(), bytes.end());
+    };
+    c->SetHandler(std::move(handler));
+    accepted.push_back(std::move(c));
+  });
+  ASSERT_TRUE(ncs->Listen(13000));
+  StartProgram();
+  vh.loop.Advance(platform::Milliseconds(1000));
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_NE(arrived[0].find("<ncsID>ONE</ncsID>"), std::string::npos);
+  vh.loop.Advance(platform::Milliseconds(5000));
+  ASSERT_EQ(arrived.size(), 2u);
+  EXPECT_NE(arrived[1].find("<ncsID>TWO</ncsID>"), std::string::npos);
+  vh.loop.Advance(platform::Milliseconds(5000));
+  EXPECT_TRUE(app->mos_link()->outbox().empty());
+  EXPECT_EQ(app->mos_link()->outbox().failures(), 2);
+}
+
 TEST_F(MosLinkTest, StaysClosedUnlessListeningIsOn) {
   StartProgram();
   EXPECT_EQ(app->mos_link(), nullptr);
