@@ -310,7 +310,25 @@ void MosLink::DeleteAllEvents() {
 }
 
 void Application::StartMosLink() {
-  if (!settings_.Bool(Key::kMosListening)) return;
+  if (settings_.Bool(Key::kMosListening)) SetMosLinkOn(true);
+}
+
+bool Application::SetMosLinkOn(bool on) {
+  if (!on) {
+    if (mos_link_) mos_link_->Close();
+    return true;
+  }
+  if (!mos_link_) MakeMosLink();
+  const auto port = formats::NumberOf<int>(settings_.Text(Key::kMosMosserverport));
+  const bool valid = port && *port > 1 && *port < 65536;
+  // An unusable port is reported like one that cannot be opened; the link stays, closed, for
+  // the network button to try again.
+  if (mos_link_->Listen(valid ? static_cast<std::uint16_t>(*port) : 0)) return true;
+  Ask(MessageText(kCannotListenNotice), platform::BoxKind::kWarning, platform::BoxButtons::kOk);
+  return false;
+}
+
+void Application::MakeMosLink() {
   newsroom::MosDeviceSettings mos;
   mos.mos_id = settings_.Text(Key::kMosMosid);
   mos.unicode = settings_.Bool(Key::kMosUnicode);
@@ -366,10 +384,9 @@ void Application::StartMosLink() {
                           (notice.last != 0 ? MessageText(notice.last) : std::string()));
       });
   engine_->AddLineHooks(mos_link_.get());
-
-  // An unusable port is reported like one that cannot be opened; the link stays, closed, for
-  // the network button to try again.
-  mos_link_->Listen(valid ? static_cast<std::uint16_t>(*port) : 0);
+  mos_link_->on_state_changed = [this] {
+    if (on_mos_lights) on_mos_lights(mos_link_->listening(), mos_link_->connection_count() > 0);
+  };
 }
 
 void Application::ServiceMosLink() {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QToolButton>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,57 @@ TEST_F(MosLinkTest, ASilentNewsroomSystemIsGivenUpOnAndTheNextMessageGoes) {
   vh.loop.Advance(platform::Milliseconds(5000));
   EXPECT_TRUE(app->mos_link()->outbox().empty());
   EXPECT_EQ(app->mos_link()->outbox().failures(), 2);
+}
+
+TEST_F(MosLinkTest, TheNetworkButtonStartsAndStopsTheLinkWithItsLights) {
+  dir.Write("telvn32.ini",
+            "[Main]\r\nMOS Remote Script=1\r\n[MOS]\r\nmosID=PROMPTER\r\n"
+            "mosServerPort=12001\r\nUnicode=0\r\n");
+  // Another program holds the port at first.
+  auto squatter = vh.network.CreateServer([](std::shared_ptr<platform::TcpConnection>) {});
+  ASSERT_TRUE(squatter->Listen(12001));
+  StartProgram();
+  EXPECT_EQ(app->mos_link(), nullptr);
+  auto* button = form->findChild<QToolButton*>(QStringLiteral("NetworkBtn"));
+  auto* listening = form->findChild<QLabel*>(QStringLiteral("NexusListeningPanel"));
+  auto* connected = form->findChild<QLabel*>(QStringLiteral("NexusConnectedPanel"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isEnabled());
+  const std::size_t boxes = vh.dialogs.asked.size();
+  button->click();
+  ASSERT_EQ(vh.dialogs.asked.size(), boxes + 1);
+  EXPECT_EQ(vh.dialogs.asked.back().kind, platform::BoxKind::kWarning);
+  EXPECT_FALSE(button->isChecked());
+
+  squatter->Close();
+  button->click();
+  ASSERT_NE(app->mos_link(), nullptr);
+  EXPECT_TRUE(app->mos_link()->listening());
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(listening->property("lit").toBool());
+  EXPECT_FALSE(connected->property("lit").toBool());
+  std::string reply;
+  auto peer = Open(12001, reply);
+  while (vh.network.Deliver()) {
+  }
+  EXPECT_TRUE(connected->property("lit").toBool());
+  Send(*peer,
+       "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><roCreate><roID>R</roID>"
+       "<story><storyID>A</storyID></story></roCreate></mos>");
+
+  // Up again: asked first; Cancel keeps it down, OK closes the link and its lights.
+  vh.dialogs.answers.push_back(platform::BoxAnswer::kCancel);
+  button->click();
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(app->mos_link()->listening());
+  vh.dialogs.answers.push_back(platform::BoxAnswer::kOk);
+  button->click();
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_FALSE(app->mos_link()->listening());
+  EXPECT_FALSE(listening->property("lit").toBool());
+  EXPECT_FALSE(connected->property("lit").toBool());
+  // The running orders survive going off.
+  EXPECT_EQ(app->mos_link()->device().running_orders().size(), 1u);
 }
 
 TEST_F(MosLinkTest, StaysClosedUnlessListeningIsOn) {

@@ -161,6 +161,8 @@ class TMainForm : public QMainWindow, public app::ShellView {
   void BuildStatusBar();
   void LayOutStatusBar();
   void ApplyNetworkButtons();
+  // The listening and connected lights of a newsroom link (red while lit).
+  void ShowLinkLights(bool listening, bool connected);
   void RestartPrompt();
   void ToggleMessageList(bool show);
   void SetItemEnabled(const char* name, bool enabled);
