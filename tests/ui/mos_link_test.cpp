@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 #include <string>
 #include <vector>
 
+#include "app/ui/mos_event_window.h"
 #include "program_under_test.h"
 
 namespace telvane::ui::testing {
@@ -223,8 +227,16 @@ TEST_F(MosLinkTest, TheNetworkButtonStartsAndStopsTheLinkWithItsLights) {
   }
   EXPECT_TRUE(connected->property("lit").toBool());
   Send(*peer,
-       "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><roCreate><roID>R</roID>"
-       "<story><storyID>A</storyID></story></roCreate></mos>");
+       "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><roCreate><roID>R</roID><roSlug>News"
+       "</roSlug><story><storyID>A</storyID></story></roCreate></mos>");
+  // The event window came with the button and lists the running order.
+  auto* events = form->findChild<TMosEventForm*>(QStringLiteral("TMosEventForm"));
+  ASSERT_NE(events, nullptr);
+  EXPECT_TRUE(events->isVisible());
+  events->Refresh();
+  auto* orders = events->findChild<QListWidget*>(QStringLiteral("RunningOrderList"));
+  ASSERT_EQ(orders->count(), 1);
+  EXPECT_EQ(orders->item(0)->text(), QStringLiteral("R: News"));
 
   // Up again: asked first; Cancel keeps it down, OK closes the link and its lights.
   vh.dialogs.answers.push_back(platform::BoxAnswer::kCancel);
@@ -237,8 +249,52 @@ TEST_F(MosLinkTest, TheNetworkButtonStartsAndStopsTheLinkWithItsLights) {
   EXPECT_FALSE(app->mos_link()->listening());
   EXPECT_FALSE(listening->property("lit").toBool());
   EXPECT_FALSE(connected->property("lit").toBool());
-  // The running orders survive going off.
+  // The running orders survive going off; the event window goes.
   EXPECT_EQ(app->mos_link()->device().running_orders().size(), 1u);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(form->findChild<TMosEventForm*>(QStringLiteral("TMosEventForm")), nullptr);
+}
+
+TEST_F(MosLinkTest, WaitingCueEventsAreTriggeredFromTheEventWindow) {
+  dir.Write("telvn32.ini",
+            "[Main]\r\nMOS Remote Script=1\r\n[MOS]\r\nmosID=PROMPTER\r\n"
+            "mosServerPort=12001\r\nUnicode=0\r\nNCS Port=13000\r\nEvents Enabled=1\r\n"
+            "Event To NCS=1\r\nEvent Offset=0\r\n");
+  std::vector<std::string> arrived;
+  std::vector<std::shared_ptr<platform::TcpConnection>> accepted;
+  auto ncs = vh.network.CreateServer([&](std::shared_ptr<platform::TcpConnection> c) {
+    platform::TcpHandler handler;
+    handler.on_data = [&arrived](std::span<const std::uint8_t> bytes) {
+      arrived.emplace_back(bytes.begin(), bytes.end());
+    };
+    c->SetHandler(std::move(handler));
+    accepted.push_back(std::move(c));
+  });
+  ASSERT_TRUE(ncs->Listen(13000));
+  StartProgram();
+  form->findChild<QToolButton*>(QStringLiteral("NetworkBtn"))->click();
+  ASSERT_TRUE(app->mos_link()->listening());
+  std::string reply;
+  auto peer = Open(12001, reply);
+  Send(*peer,
+       "<mos><mosID>PROMPTER</mosID><ncsID>127.0.0.1</ncsID><roCreate><roID>R</roID>"
+       "<story><storyID>A</storyID></story></roCreate></mos>");
+  Send(*peer,
+       "<mos><mosID>PROMPTER</mosID><ncsID>127.0.0.1</ncsID><roStorySend><roID>R</roID>"
+       "<storyID>A</storyID><storyBody><p>Words</p><storyItem><mosID>VID</mosID>"
+       "<itemID>I1</itemID><itemSlug>Clip</itemSlug></storyItem></storyBody></roStorySend></mos>");
+  app->engine().RequestStart(prompt::StartKind::kChosen, app->run_order().Stories().back()->line);
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->engine().prompting(); }, 5000));
+  vh.loop.WaitUntil([&] { return !app->mos_link()->events().empty(); }, 5000);
+  ASSERT_EQ(app->mos_link()->events().size(), 1u);
+  EXPECT_TRUE(arrived.empty());  // nothing goes before the trigger
+  auto* events = form->findChild<TMosEventForm*>(QStringLiteral("TMosEventForm"));
+  ASSERT_NE(events, nullptr);
+  events->findChild<QPushButton*>(QStringLiteral("TriggerBtn"))->click();
+  vh.loop.WaitUntil([&] { return !arrived.empty(); }, 2000);
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_NE(arrived[0].find("<itemID>I1</itemID>"), std::string::npos);
+  EXPECT_TRUE(app->mos_link()->events().empty());
 }
 
 TEST_F(MosLinkTest, StaysClosedUnlessListeningIsOn) {

@@ -14,6 +14,7 @@
 #include "app/newsroom.h"
 #include "app/ui/config_chooser_window.h"
 #include "app/ui/message_list_window.h"
+#include "app/ui/mos_event_window.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/window_places.h"
 #include "app/window_layout.h"
@@ -263,10 +264,13 @@ void TMainForm::BuildToolPanel() {
     QToolButton* network = buttons_[QStringLiteral("NetworkBtn")];
     if (app_.newsroom() == app::NewsroomSystem::kMos) {
       if (down) {
-        network->setChecked(app_.SetMosLinkOn(true));
+        const bool on = app_.SetMosLinkOn(true);
+        network->setChecked(on);
+        ShowMosEvents(on);
       } else if (app_.Ask(app_.MessageText(550), platform::BoxKind::kConfirmation,
                           platform::BoxButtons::kOkCancel) == platform::BoxAnswer::kOk) {
         app_.SetMosLinkOn(false);
+        ShowMosEvents(false);
       } else {
         network->setChecked(true);
       }
@@ -471,6 +475,19 @@ void TMainForm::ShowLinkLights(bool listening, bool connected) {
   if (network != buttons_.end() && app_.newsroom() == app::NewsroomSystem::kMos) {
     network->second->setChecked(listening);
   }
+}
+
+void TMainForm::ShowMosEvents(bool show) {
+  if (!show) {
+    if (mos_events_) mos_events_->close();
+    return;
+  }
+  if (!mos_events_) {
+    mos_events_ = new TMosEventForm(app_, this);
+    mos_events_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  mos_events_->show();
+  mos_events_->raise();
 }
 
 void TMainForm::NewsroomChanged() {
