@@ -6,6 +6,7 @@
 
 #include "config/settings_tool.h"
 #include "formats/script_tool.h"
+#include "newsroom/mos_replay.h"
 #include "programs/program_dir.h"
 #include "prompt/render_tool.h"
 #include "prompt/simulate_tool.h"
@@ -27,7 +28,10 @@ int Usage(std::ostream& out) {
          "                         print the run words of each row of that page\n"
          "  simulate FILE [--speed S] [--seconds T] [--start ID] [--edit-every MS]\n"
          "                         prompt a script against the soft card on a stepped\n"
-         "                         clock; one line per change of the on-air story\n";
+         "                         clock; one line per change of the on-air story\n"
+         "  mos-replay [--mos-id ID] FILE...\n"
+         "                         feed recorded MOS messages (8-bit or two-byte) to a fresh\n"
+         "                         script; print each reply and the run order\n";
   return 2;
 }
 
@@ -50,6 +54,9 @@ int main(int argc, char** argv) {
   }
   if (command == "convert") {
     return telvane::formats::RunConvertCommand(args, std::cout, std::cerr);
+  }
+  if (command == "mos-replay") {
+    return telvane::newsroom::RunMosReplayCommand(args, std::cout, std::cerr);
   }
   if (command == "help" || command == "--help") {
     Usage(std::cout);
