@@ -71,7 +71,7 @@ TEST(MosPeerTest, NewsroomSystemCreatesARunningOrderInTheProgram) {
         "\"mosRev\":\"2.6\"", "\"roID\":\"RO1\"", "\"roStatus\":\"OK\"",
         "\"stories\":[\"S1\",\"S2\"]", "\"actions\":[\"OK\",\"OK\",\"OK\",\"OK\"]",
         "\"listed\":[\"S1\",\"S2\"]", "\"otherStatus\":\"OK\"", "\"all\":[\"RO1\",\"RO2\"]",
-        "\"deleteStatus\":\"OK\""}) {
+        "\"deleteStatus\":\"OK\"", "\"sent\":[\"OK\",\"OK\"]", "\"replaceStatus\":\"OK\""}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << " in " << out;
   }
 
@@ -79,7 +79,11 @@ TEST(MosPeerTest, NewsroomSystemCreatesARunningOrderInTheProgram) {
   for (store::r_object* e : app.run_order().Stories()) {
     keys.push_back(e->remote_key + "/" + e->load_id);
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"RO1/S1", "RO1/S2"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"RO1/S2", "RO1/S4"}));
+  // The story keeps the text sent last through the replacement of its running order.
+  const store::e_object* weather = app.run_order().Stories().front()->line;
+  ASSERT_NE(weather->next, nullptr);
+  EXPECT_EQ(weather->next->text_a + weather->next->text_b, "Sunny & warm");
   EXPECT_EQ(app.store().CheckScriptLinks().code, 0);
 }
 
