@@ -237,6 +237,21 @@ TEST_F(MosLinkTest, TheNetworkButtonStartsAndStopsTheLinkWithItsLights) {
   auto* orders = events->findChild<QListWidget*>(QStringLiteral("RunningOrderList"));
   ASSERT_EQ(orders->count(), 1);
   EXPECT_EQ(orders->item(0)->text(), QStringLiteral("R: News"));
+  // A command for later waits in the execute window until it is deleted there.
+  Send(*peer,
+       "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><roCtrl><roID>R</roID><storyID>A"
+       "</storyID><roCtrlCmd>READY</roCtrlCmd><roCtrlTime>2999-01-01T00:00:00</roCtrlTime>"
+       "</roCtrl></mos>");
+  events->findChild<QPushButton*>(QStringLiteral("CommandsBtn"))->click();
+  auto* execute = events->findChild<TMosExecuteForm*>(QStringLiteral("TMosExecuteForm"));
+  ASSERT_NE(execute, nullptr);
+  auto* commands = execute->findChild<QListWidget*>(QStringLiteral("CommandList"));
+  ASSERT_EQ(commands->count(), 1);
+  EXPECT_TRUE(commands->item(0)->text().contains(QStringLiteral("READY")));
+  commands->setCurrentRow(0);
+  execute->findChild<QPushButton*>(QStringLiteral("DeleteCommandBtn"))->click();
+  EXPECT_TRUE(app->mos_link()->device().pending_commands().empty());
+  EXPECT_EQ(commands->count(), 0);
 
   // Up again: asked first; Cancel keeps it down, OK closes the link and its lights.
   vh.dialogs.answers.push_back(platform::BoxAnswer::kCancel);

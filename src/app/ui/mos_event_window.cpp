@@ -32,6 +32,7 @@ TMosEventForm::TMosEventForm(app::Application& app, QWidget* parent)
   add("DeleteEventBtn", "Delete", &TMosEventForm::DeleteSelectedEvent);
   add("DeleteAllBtn", "Delete All", &TMosEventForm::DeleteAllEvents);
   add("DeleteRunningOrderBtn", "Delete Running Order", &TMosEventForm::DeleteSelectedRunningOrder);
+  add("CommandsBtn", "Commands", &TMosEventForm::ShowPendingCommands);
   enabled_ = new QCheckBox(QStringLiteral("Events"), this);
   enabled_->setObjectName(QStringLiteral("EventsEnabled"));
   buttons->addWidget(enabled_);
@@ -106,6 +107,60 @@ void TMosEventForm::DeleteSelectedRunningOrder() {
     return;
   }
   link->device().RemoveRunningOrder(ro.ro_id);
+  Refresh();
+}
+
+void TMosEventForm::ShowPendingCommands() {
+  if (!commands_) {
+    commands_ = new TMosExecuteForm(app_, this);
+    commands_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  commands_->show();
+  commands_->raise();
+}
+
+TMosExecuteForm::TMosExecuteForm(app::Application& app, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), app_(app) {
+  setObjectName(QStringLiteral("TMosExecuteForm"));
+  setWindowTitle(QStringLiteral("MOS Execute"));
+  auto* layout = new QVBoxLayout(this);
+  commands_ = new QListWidget(this);
+  commands_->setObjectName(QStringLiteral("CommandList"));
+  layout->addWidget(commands_);
+  auto* remove = new QPushButton(QStringLiteral("Delete"), this);
+  remove->setObjectName(QStringLiteral("DeleteCommandBtn"));
+  connect(remove, &QPushButton::clicked, this, &TMosExecuteForm::DeleteSelected);
+  layout->addWidget(remove);
+  const auto& s = app_.settings();
+  resize(std::max(200, s.Int(config::Key::kMosExecuteWidth)),
+         std::max(150, s.Int(config::Key::kMosExecuteHeight)));
+  move(s.Int(config::Key::kMosExecuteLeft), s.Int(config::Key::kMosExecuteTop));
+  connect(&refresh_, &QTimer::timeout, this, &TMosExecuteForm::Refresh);
+  refresh_.start(500);
+  Refresh();
+}
+
+void TMosExecuteForm::Refresh() {
+  const int row = commands_->currentRow();
+  commands_->clear();
+  app::MosLink* link = app_.mos_link();
+  if (link == nullptr) return;
+  for (const newsroom::MosCommand& c : link->device().pending_commands()) {
+    commands_->addItem(QString::fromStdString(c.time + "  " + c.command + "  " + c.ro_id + "  " +
+                                              c.story_id + "  " + c.item_id));
+  }
+  commands_->setCurrentRow(std::min(row, commands_->count() - 1));
+}
+
+void TMosExecuteForm::DeleteSelected() {
+  app::MosLink* link = app_.mos_link();
+  const int row = commands_->currentRow();
+  if (link == nullptr || row < 0) return;
+  if (app_.Ask(app_.MessageText(1266), platform::BoxKind::kConfirmation,
+               platform::BoxButtons::kOkCancel) != platform::BoxAnswer::kOk) {
+    return;
+  }
+  link->device().RemovePendingCommand(static_cast<std::size_t>(row));
   Refresh();
 }
 

@@ -5,12 +5,30 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include "app/application.h"
 
 namespace telvane::ui {
+
+// The MOS execute window: the roCtrl commands waiting for their time; the selected one is
+// deleted after a question.
+class TMosExecuteForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  TMosExecuteForm(app::Application& app, QWidget* parent);
+  void Refresh();
+
+ private:
+  void DeleteSelected();
+
+  app::Application& app_;
+  QListWidget* commands_ = nullptr;
+  QTimer refresh_;
+};
 
 class TMosEventForm : public QWidget {
   Q_OBJECT
@@ -26,11 +44,13 @@ class TMosEventForm : public QWidget {
   void DeleteSelectedEvent();
   void DeleteAllEvents();
   void DeleteSelectedRunningOrder();
+  void ShowPendingCommands();
 
   app::Application& app_;
   QListWidget* events_ = nullptr;
   QListWidget* running_orders_ = nullptr;
   QCheckBox* enabled_ = nullptr;
+  QPointer<TMosExecuteForm> commands_;
   QTimer refresh_;
 };
 
