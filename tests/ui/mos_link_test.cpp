@@ -310,6 +310,18 @@ TEST_F(MosLinkTest, WaitingCueEventsAreTriggeredFromTheEventWindow) {
   ASSERT_EQ(arrived.size(), 1u);
   EXPECT_NE(arrived[0].find("<itemID>I1</itemID>"), std::string::npos);
   EXPECT_TRUE(app->mos_link()->events().empty());
+  // F10 triggers as well, with the window closed.
+  events->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  app->engine().JumpToLine(app->run_order().Stories().back()->line);
+  vh.loop.WaitUntil([&] { return !app->mos_link()->events().empty(); }, 5000);
+  ASSERT_FALSE(app->mos_link()->events().empty());
+  QAction* f10 = program->Item("MosEventTriggerItem");
+  ASSERT_TRUE(f10->isEnabled());
+  f10->trigger();
+  // This newsroom system never answers: the first exchange ends with the time-out.
+  vh.loop.WaitUntil([&] { return arrived.size() > 1; }, 8000);
+  EXPECT_EQ(arrived.size(), 2u);
 }
 
 TEST_F(MosLinkTest, StaysClosedUnlessListeningIsOn) {
