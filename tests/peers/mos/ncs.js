@@ -69,17 +69,17 @@ async function main() {
   const listed = await device.sendRequestRunningOrder(types.mosString128.create('RO1'))
   // S2's text, sent twice (the second replaces the first), then the running order replaced by
   // S2 and a new S4.
-  const story = (Body) => ({ID: id('S2'), Slug: id('Weather'), RunningOrderId: ro1, Body})
+  const story = (Body) => ({ ID: id('S2'), Slug: id('Weather'), RunningOrderId: ro1, Body })
   const sent = [
-    await device.sendRunningOrderStory(story([{Type: 'p', Content: 'Good evening'}])),
-    await device.sendRunningOrderStory(story([{Type: 'p', Content: 'Sunny & warm'}])),
+    await device.sendRunningOrderStory(story([{ Type: 'p', Content: 'Good evening' }])),
+    await device.sendRunningOrderStory(story([{ Type: 'p', Content: 'Sunny & warm' }])),
   ].map((reply) => text(reply.Status))
   const replaced = await device.sendReplaceRunningOrder({
     ID: ro1,
     Slug: id('Evening news'),
     Stories: [
-      {ID: id('S2'), Slug: id('Weather'), Items: []},
-      {ID: id('S4'), Slug: id('Close'), Items: []},
+      { ID: id('S2'), Slug: id('Weather'), Items: [] },
+      { ID: id('S4'), Slug: id('Close'), Items: [] },
     ],
   })
   // A second running order, created and deleted again.
@@ -90,23 +90,26 @@ async function main() {
   })
   const all = await device.sendRequestAllRunningOrders()
   const deleted = await device.sendDeleteRunningOrder(types.mosString128.create('RO2'))
-  console
-      .log(JSON.stringify({
-        actions,
-        sent,
-        replaceStatus: text(replaced.Status),
-        listed: listed ? listed.Stories.map((s) => text(s.ID)) : null,
-        otherStatus: text(other.Status),
-        all: all.map((ro) => text(ro.ID)),
-        deleteStatus: text(deleted.Status),
-        connected: device.getConnectionStatus().PrimaryConnected,
-        manufacturer: text(info.manufacturer),
-        model: text(info.model),
-        mosRev: text(info.mosRev),
-        roID: text(ack.ID),
-        roStatus: text(ack.Status),
-        stories: ack.Stories.map((s) => text(s.ID)),
-      })) await device.dispose() await connection.dispose()
+  console.log(
+    JSON.stringify({
+      actions,
+      sent,
+      replaceStatus: text(replaced.Status),
+      listed: listed ? listed.Stories.map((s) => text(s.ID)) : null,
+      otherStatus: text(other.Status),
+      all: all.map((ro) => text(ro.ID)),
+      deleteStatus: text(deleted.Status),
+      connected: device.getConnectionStatus().PrimaryConnected,
+      manufacturer: text(info.manufacturer),
+      model: text(info.model),
+      mosRev: text(info.mosRev),
+      roID: text(ack.ID),
+      roStatus: text(ack.Status),
+      stories: ack.Stories.map((s) => text(s.ID)),
+    })
+  )
+  await device.dispose()
+  await connection.dispose()
   process.exit(0)
 }
 
