@@ -96,6 +96,7 @@ TEST(MosStoryBody, BecomesParagraphsWithTheirStylesAndKinds) {
        {"Hello", "pi aside /88888", "pi smile /88888", "there [CAM 2]", "pkg VO", "end"},
        [](StoryBodyOptions& o) { o.enps_brackets = true; }},
       {"brackets are text without the option", "<p>(a) [b]</p>", {"(a) [b]"}},
+      {"a stray < is text and hides no tag", "<p>1 < 2 <b>x</b></p>", {"1 < 2 x /0000001"}},
       {"unknown elements and si keep their text out",
        "<p>a<si>hidden</si><foo>gone<b>bold</b></foo>b</p>",
        {"ab"}},
