@@ -25,6 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.mos_id = "PROMPTER";
   settings.unicode = (data[0] & 1) != 0;
   settings.buffer_limit = 1u << 16;
+  // The story body's choices come from the same byte.
+  settings.body.enps_brackets = (data[0] & 2) != 0;
+  settings.body.prompt_items = (data[0] & 4) != 0;
+  settings.body.accept_cr = (data[0] & 8) != 0;
+  settings.body.max_crets = 1 + (data[0] >> 6);
+  settings.delete_after_hours = (data[0] & 16) != 0 ? 1 : -1;
   const std::size_t chunk = 1 + data[1] % 64;
   newsroom::MosDevice device(run, settings);
   const int slot = *device.Connect();

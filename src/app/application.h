@@ -98,6 +98,14 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   void ShowStatusMessage(std::string_view text) override;
   // Opens the MOS listener when "Listening" is on.
   void StartMosLink();
+  void MakeMosLink();
+  // Each housekeeping cycle: expired running orders go and a due roCtrl command is carried out.
+  void ServiceMosLink();
+  // The network button of the MOS system: listening on (warning 1333 when the port cannot be
+  // opened; false then) or off. The running orders stay with the link either way.
+  bool SetMosLinkOn(bool on);
+  // The main window's listening and connected lights follow the MOS link.
+  std::function<void(bool listening, bool connected)> on_mos_lights;
   // A message box whose text is also written to the operator log.
   platform::BoxAnswer Ask(std::string_view text, platform::BoxKind kind,
                           platform::BoxButtons buttons) override;

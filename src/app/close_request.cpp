@@ -99,6 +99,10 @@ void Application::ShutDownLinks() {
     dde_links_->Close();
   }
   serial_link_->CloseLines();
+  if (mos_link_) {
+    engine_->RemoveLineHooks(mos_link_.get());
+    mos_link_->Close();
+  }
 }
 
 void Application::WaitForBusyWork() {

@@ -92,7 +92,7 @@ constexpr MenuItemDef kItems[] = {
      "grid size setting"},
     {"GridsNarrowerItem", "MainEditItem", "Grids Narrower", 0, "Ctrl+Shift+B", F::kHidden,
      "grid size setting"},
-    {"MosEventTriggerItem", "MainEditItem", "MOS Event Trigger", 0, "F10", F::kHidden, "MOS link"},
+    {"MosEventTriggerItem", "MainEditItem", "MOS Event Trigger", 0, "F10", F::kHidden, ""},
     {"PciCueLeftItem", "MainEditItem", "Cue Left", 0, "Ctrl+Shift+Left", F::kHidden, ""},
     {"PciCueRightItem", "MainEditItem", "Cue Right", 0, "Ctrl+Shift+Right", F::kHidden, ""},
     {"LeftMarginIncreaseItem", "MainEditItem", "Left Increase", 0, "Ctrl+Shift+C", F::kHidden, ""},

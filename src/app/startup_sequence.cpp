@@ -166,6 +166,7 @@ void Application::HousekeepingCycle() {
                   now.second % 100);
     view_->ShowTimeOfDay(time);
   }
+  ServiceMosLink();
   housekeeping_second_kind_ = !housekeeping_second_kind_;
   StepConfigSaveCountdown();
 }

@@ -651,6 +651,7 @@ constexpr int SystemColour(int n) {
   B(MosEventsEnabled, "MOS", "Events Enabled", false) \
   I(MosAutoProgramDeleteTime, "MOS", "Auto Program Delete Time", -1) \
   B(MosUseEnpsBrackets, "MOS", "Use ENPS Brackets", false) \
+  I(MosNcsPort, "MOS", "NCS Port", 0) \
   I(MosExecuteTop, "MOS Execute", "Top", 100) \
   I(MosExecuteLeft, "MOS Execute", "Left", 100) \
   I(MosExecuteWidth, "MOS Execute", "Width", 440) \

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "runorder/story_status.h"
 #include "store/code_pages.h"
 #include "store/line_record.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 constexpr int kInvalidCommandNotice = 1267;
 constexpr int kUnsupportedNotice = 933;
-// Script text of received stories is 8-bit Western until story bodies bring their own code
-// pages.
-constexpr int kScriptCodePage = 1252;
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -126,6 +124,7 @@ std::vector<std::string> MosDevice::Handle(const MosElement& mos, const platform
     return Wrap(own, PlainAck("", "Invalid Command"));
   }
   last_ncs_id_ = header.ncs_id;
+  out.ncs_id = header.ncs_id;
   const MosElement* body = nullptr;
   for (const MosElement& child : mos.children) {
     if (!IsHeaderElement(child.name)) {
@@ -142,6 +141,7 @@ std::vector<std::string> MosDevice::Handle(const MosElement& mos, const platform
     return Wrap(header, CreateRunningOrder(*body, header, type == "roReplace", now));
   }
   if (type == "roDelete") return Wrap(header, DeleteRunningOrder(*body));
+  if (type == "roStorySend") return Wrap(header, SendStory(*body, header, out));
   if (type == "roStoryAppend") return Wrap(header, AppendStories(*body));
   if (type == "roStoryInsert") return Wrap(header, InsertStories(*body));
   if (type == "roStoryDelete") return Wrap(header, DeleteStories(*body));
@@ -150,6 +150,7 @@ std::vector<std::string> MosDevice::Handle(const MosElement& mos, const platform
   if (type == "roElementAction") return Wrap(header, ElementAction(*body, out, header.ncs_id));
   if (type == "roReq") return Wrap(header, ListRunningOrder(*body));
   if (type == "roReqAll") return Wrap(header, ListAllRunningOrders());
+  if (type == "roCtrl") return Wrap(header, Control(*body));
   out.notices.push_back({kUnsupportedNotice, ": " + header.ncs_id});
   return Wrap(header, PlainAck(body ? body->Value("roID") : std::string(), "Unsupported Command"));
 }
@@ -186,6 +187,10 @@ std::vector<std::string> MosDevice::CreateRunningOrder(const MosElement& body, c
   (void)replace;  // roReplace and roCreate both start the running order afresh
   const std::string ro_id = body.Value("roID");
   if (ro_id.empty()) return PlainAck(ro_id, "NAK");
+  // A running order that would expire at once is refused and leaves everything as it was.
+  if (!body.Value("roEdStart").empty() && Expired(body.Value("roEdStart"), now)) {
+    return PlainAck(ro_id, "NAK");
+  }
   std::erase_if(running_orders_, [&](const MosRunningOrder& ro) { return ro.ro_id == ro_id; });
   MosRunningOrder ro;
   ro.ro_id = ro_id;
@@ -200,16 +205,12 @@ std::vector<std::string> MosDevice::CreateRunningOrder(const MosElement& body, c
     later.year += 10;
     ro.ed_start = MosTimeText(later);
   }
-  struct Incoming {
-    std::string slug;
-    std::string number;
-  };
-  std::map<std::string, Incoming> incoming;
+  std::map<std::string, const MosElement*> incoming;
   for (const MosElement* story : body.All("story")) {
     const std::string story_id = story->Value("storyID");
     if (story_id.empty() || incoming.contains(story_id)) continue;
     ro.stories.push_back(story_id);
-    incoming[story_id] = {story->Value("storySlug"), story->Value("storyNum")};
+    incoming[story_id] = story;
   }
   std::vector<std::string> ack_body = RunningOrderAck(ro);
   running_orders_.push_back(std::move(ro));
@@ -218,11 +219,11 @@ std::vector<std::string> MosDevice::CreateRunningOrder(const MosElement& body, c
       [](const MosRunningOrder& a, const MosRunningOrder& b) { return a.ed_start < b.ed_start; });
   // Stories already in the run order keep their lines; new ones are created at the end and
   // put in place by the rebuild.
-  std::map<std::pair<std::string, std::string>, store::r_object*> existing;
-  for (store::r_object* e : run_.Stories()) existing[{e->remote_key, e->load_id}] = e;
   for (const auto& [story_id, story] : incoming) {
-    if (!existing.contains({ro_id, story_id})) {
-      CreateEntry(ro_id, story_id, story.slug, story.number);
+    if (store::r_object* entry = FindEntry(ro_id, story_id)) {
+      UpdateSlug(*entry, *story);
+    } else {
+      CreateEntry(ro_id, story_id, story->Value("storySlug"), story->Value("storyNum"));
     }
   }
   Rebuild();
@@ -246,11 +247,11 @@ store::r_object* MosDevice::CreateEntry(const std::string& ro_id, const std::str
           ? first
           : store.InsertLine(store.last_line(), true);
   if (line == nullptr) return nullptr;
-  const std::string id = number.empty() ? std::to_string(++story_counter_) : number;
-  // The slug line carries the story number the way every story's slug does.
-  const std::string text = run_.options().slug_open_bracket + id +
-                           run_.options().slug_close_bracket + " " +
-                           store::Utf8ToCodePage(slug, kScriptCodePage);
+  const std::string id = StoryNumber(number, nullptr);
+  int charset = store::CharsetOf(*line);
+  const std::string text = SlugText(id, slug, charset);
+  line->flags = (line->flags & ~store::line_flag::kCharsetMask) |
+                static_cast<std::uint32_t>(charset) << store::line_flag::kCharsetShift;
   line->text_a = text;
   line->style_a.assign(text.size(), store.typing().style);
   line->colour_a.assign(text.size(), store.typing().colour);
@@ -265,13 +266,20 @@ store::r_object* MosDevice::CreateEntry(const std::string& ro_id, const std::str
 }
 
 void MosDevice::Rebuild() {
-  std::map<std::pair<std::string, std::string>, store::r_object*> entries;
+  using Key = std::pair<std::string, std::string>;
+  std::map<Key, store::r_object*> entries;
+  // A pending version waiting beside the story on air goes and stays with that story.
+  std::multimap<Key, store::r_object*> pending;
   std::vector<store::r_object*> received;
   for (store::r_object* e : run_.Stories()) {
-    if (!e->remote_key.empty()) {
-      entries[{e->remote_key, e->load_id}] = e;
-      received.push_back(e);
+    if (e->remote_key.empty()) continue;
+    const Key key{e->remote_key, e->load_id};
+    if (runorder::StatusOf(*e) == runorder::StoryStatus::kPnew && entries.contains(key)) {
+      pending.emplace(key, e);
+    } else if (!entries.emplace(key, e).second) {
+      pending.emplace(key, e);
     }
+    received.push_back(e);
   }
   std::vector<store::r_object*> wanted;
   for (const MosRunningOrder& ro : running_orders_) {
@@ -279,12 +287,16 @@ void MosDevice::Rebuild() {
       auto it = entries.find({ro.ro_id, story});
       if (it != entries.end()) {
         wanted.push_back(it->second);
+        const auto [from, to] = pending.equal_range(it->first);
+        for (auto p = from; p != to; ++p) wanted.push_back(p->second);
+        pending.erase(from, to);
         entries.erase(it);
       }
     }
   }
   // What is left was received once and is no longer in any running order.
   for (const auto& [key, entry] : entries) run_.DeleteStoryLines(entry);
+  for (const auto& [key, entry] : pending) run_.DeleteStoryLines(entry);
   std::erase_if(received, [&](store::r_object* e) {
     return std::find(wanted.begin(), wanted.end(), e) == wanted.end();
   });

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "newsroom/mos_message.h"
+#include "newsroom/mos_story_body.h"
 #include "platform/host.h"
 #include "runorder/run_order.h"
 
@@ -29,12 +30,37 @@ struct MosDeviceSettings {
   std::string build_date;     // a time text
   std::string serial_number;  // decimal
   std::string start_time;     // a time text
+  // How story bodies become script text; the style, colour and line flags are the script's
+  // typing state at the time.
+  StoryBodyOptions body;
+  // "Avstar Auto Story Numbering": a story without storyNum keeps its number or gets the next
+  // of a counter; otherwise it is numbered ".".
+  bool auto_numbering = true;
+  // "Auto Program Delete Time": running orders whose start lies more than this many hours in
+  // the past are removed; 0 or less never.
+  int delete_after_hours = -1;
 };
+
+// A received roCtrl command waiting for its time.
+struct MosCommand {
+  std::string time;  // roCtrlTime as sent, empty for at once
+  std::string command;
+  std::string ro_id;
+  std::string story_id;
+  std::string item_id;
+  friend bool operator==(const MosCommand&, const MosCommand&) = default;
+};
+
+// Seconds since 1970 of a MOS time ("2026-12-13T05:06:07", anything after the seconds
+// ignored), none when it is not one.
+std::optional<long long> MosTimeSeconds(std::string_view text);
+long long LocalTimeSeconds(const platform::LocalTime& t);
 
 // A status-line message: a catalogue number and the text after it (may be empty).
 struct MosNotice {
   int number = 0;
   std::string suffix;
+  int last = 0;  // a further catalogue text after the suffix, 0 for none
 };
 
 struct MosOutput {
@@ -43,6 +69,8 @@ struct MosOutput {
   std::vector<MosNotice> notices;
   // The buffer overflowed: the adapter closes the connection.
   bool drop = false;
+  // The ncsID the peer gave in its last message to this device, empty when none.
+  std::string ncs_id;
 };
 
 struct MosRunningOrder {
@@ -76,6 +104,21 @@ class MosDevice {
   // The running orders, earliest roEdStart first.
   const std::vector<MosRunningOrder>& running_orders() const { return running_orders_; }
 
+  // The roCtrl commands waiting, earliest time first (mos_control.cpp).
+  const std::vector<MosCommand>& pending_commands() const { return pending_; }
+  // The first command when its time has come (or it has none), taken off the list.
+  std::optional<MosCommand> TakeDueCommand(const platform::LocalTime& now);
+  void RemovePendingCommand(std::size_t index);
+  // The item the prompt reached last; cleared when prompting starts.
+  void SetLastEvent(std::string ro_id, std::string story_id, std::string item_id);
+  // Removes the first running order past "Auto Program Delete Time" and yields the notice to
+  // show, none when nothing expired.
+  std::optional<MosNotice> ExpireRunningOrders(const platform::LocalTime& now);
+  // The entry of a story (its pending version, when one waits beside the story on air).
+  store::r_object* FindEntry(const std::string& ro_id, const std::string& story_id) const;
+  // Deletes a running order with its stories; false when it is not known.
+  bool RemoveRunningOrder(const std::string& ro_id);
+
  private:
   struct Slot {
     bool used = false;
@@ -99,6 +142,8 @@ class MosDevice {
   std::vector<std::string> CreateRunningOrder(const MosElement& body, const Header& header,
                                               bool replace, const platform::LocalTime& now);
   std::vector<std::string> DeleteRunningOrder(const MosElement& body);
+  // roStorySend: the body becomes the story's text (mos_story_send.cpp).
+  std::vector<std::string> SendStory(const MosElement& body, const Header& header, MosOutput& out);
   // The story operations on one running order (mos_stories.cpp).
   std::vector<std::string> AppendStories(const MosElement& body);
   std::vector<std::string> InsertStories(const MosElement& body);
@@ -107,6 +152,8 @@ class MosDevice {
   std::vector<std::string> SwapStories(const MosElement& body);
   std::vector<std::string> ElementAction(const MosElement& body, MosOutput& out,
                                          const std::string& ncs_id);
+  std::vector<std::string> Control(const MosElement& body);
+  bool Expired(const std::string& ed_start, const platform::LocalTime& now) const;
   std::vector<std::string> ListRunningOrder(const MosElement& body) const;
   std::vector<std::string> ListAllRunningOrders() const;
   std::vector<std::string> MachineInfo(const platform::LocalTime& now) const;
@@ -116,6 +163,12 @@ class MosDevice {
   void Rebuild();
   store::r_object* CreateEntry(const std::string& ro_id, const std::string& story_id,
                                const std::string& slug, const std::string& number);
+  // The number a story shows: storyNum, else its own, else the counter's next (or ".").
+  std::string StoryNumber(const std::string& number, const store::r_object* entry);
+  // The slug line's text of a story, in script bytes; charset yields its character set.
+  std::string SlugText(const std::string& number, const std::string& slug, int& charset) const;
+  // A story named again with its slug: the slug line follows a changed slug or number.
+  void UpdateSlug(store::r_object& entry, const MosElement& story);
 
   runorder::RunOrder& run_;
   MosDeviceSettings settings_;
@@ -123,6 +176,12 @@ class MosDevice {
   std::vector<MosRunningOrder> running_orders_;
   std::string last_ncs_id_;
   int story_counter_ = 0;
+  std::vector<MosCommand> pending_;
+  struct LastEvent {
+    std::string ro_id;
+    std::string story_id;
+    std::string item_id;
+  } last_event_;
 };
 
 }  // namespace telvane::newsroom

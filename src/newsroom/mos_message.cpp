@@ -228,6 +228,13 @@ MosReadResult ReadMosMessage(std::string_view text) {
     }
     const std::size_t gt = text.find('>', lt + 1);
     if (gt == std::string_view::npos) break;
+    // A "<" that never closed before the next one is stray text, not the start of a tag that
+    // would swallow the next one.
+    if (const std::size_t next = text.find('<', lt + 1); next < gt) {
+      if (in_root) AppendDecoded(open.back()->text, text.substr(lt, next - lt));
+      i = next;
+      continue;
+    }
     std::string_view tag = text.substr(lt + 1, gt - lt - 1);
     i = gt + 1;
     if (tag.empty() || tag[0] == '?' || tag[0] == '!') continue;
@@ -264,6 +271,7 @@ MosReadResult ReadMosMessage(std::string_view text) {
       return result;
     }
     MosElement& child = open.back()->children.emplace_back();
+    child.at = open.back()->text.size();
     child.name = std::string(name);
     child.attributes = std::string(tag.substr(name_end));
     if (!self_closing) open.push_back(&child);

@@ -41,6 +41,9 @@ struct MosElement {
   std::string text;
   std::string attributes;  // the tag's text after its name, as written
   std::vector<MosElement> children;
+  // Where the element began in its parent's text: mixed content (a story body) is the
+  // parent's text up to the first child's position, that child, the text up to the next...
+  std::size_t at = 0;
 
   // The value of attribute name="value" (or 'value'), empty when absent.
   std::string Attribute(std::string_view attribute) const;

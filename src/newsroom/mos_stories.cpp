@@ -49,6 +49,8 @@ std::vector<std::string> MosDevice::AppendStories(const MosElement& body) {
     if (!Has(*ro, id)) {
       ro->stories.push_back(id);
       CreateEntry(ro_id, id, story->Value("storySlug"), story->Value("storyNum"));
+    } else if (store::r_object* entry = FindEntry(ro_id, id)) {
+      UpdateSlug(*entry, *story);
     }
     reply.push_back(MosLine("storyID", id));
     reply.push_back(MosLine("status", "NEW"));
@@ -73,7 +75,11 @@ std::vector<std::string> MosDevice::InsertStories(const MosElement& body) {
     const bool known = Has(*ro, id);
     if (known) ro->stories.erase(Find(*ro, id));
     ro->stories.insert(Find(*ro, target), id);
-    if (!known) CreateEntry(ro_id, id, story->Value("storySlug"), story->Value("storyNum"));
+    if (!known) {
+      CreateEntry(ro_id, id, story->Value("storySlug"), story->Value("storyNum"));
+    } else if (store::r_object* entry = FindEntry(ro_id, id)) {
+      UpdateSlug(*entry, *story);
+    }
   }
   Rebuild();
   return Ack(ro_id, "OK");
@@ -188,6 +194,8 @@ std::vector<std::string> MosDevice::ElementAction(const MosElement& body, MosOut
       const std::string id = story->Value("storyID");
       if (std::find(before.begin(), before.end(), id) == before.end()) {
         CreateEntry(ro_id, id, story->Value("storySlug"), story->Value("storyNum"));
+      } else if (store::r_object* entry = FindEntry(ro_id, id)) {
+        UpdateSlug(*entry, *story);
       }
     }
   } else if (operation == "MOVE") {

@@ -7,6 +7,7 @@
 #include "config/settings_tool.h"
 #include "formats/script_tool.h"
 #include "programs/dde_tool.h"
+#include "newsroom/mos_replay.h"
 #include "programs/program_dir.h"
 #include "prompt/render_tool.h"
 #include "prompt/simulate_tool.h"
@@ -32,7 +33,10 @@ int Usage(std::ostream& out) {
          "  dde-send NAME TEXT     poke TEXT into the DDE conversation NAME (such as\n"
          "                         'telvane|TMainForm', the program's status line)\n"
          "  dde-listen NAME        offer the conversation NAME (such as 'UpDown|Conference\n"
-         "                         Stand Control') and print each text poked into it\n";
+         "                         Stand Control') and print each text poked into it\n"
+         "  mos-replay [--mos-id ID] FILE...\n"
+         "                         feed recorded MOS messages (8-bit or two-byte) to a fresh\n"
+         "                         script; print each reply and the run order\n";
   return 2;
 }
 
@@ -58,6 +62,9 @@ int main(int argc, char** argv) {
   }
   if (command == "dde-send") return telvane::RunDdeSendCommand(args, std::cout, std::cerr);
   if (command == "dde-listen") return telvane::RunDdeListenCommand(args, std::cout, std::cerr);
+  if (command == "mos-replay") {
+    return telvane::newsroom::RunMosReplayCommand(args, std::cout, std::cerr);
+  }
   if (command == "help" || command == "--help") {
     Usage(std::cout);
     return 0;

@@ -140,6 +140,13 @@ class RunOrder : private store::EntryWatcher {
     if (moved) Changed();
     observer_.ReleasePrompt();
   }
+  // A newsroom link replaces stories: the prompt holds still until EndNewsroomChange, which
+  // reports the change (a re-send while prompting).
+  void BeginNewsroomChange() { observer_.FreezePrompt(); }
+  void EndNewsroomChange() {
+    Changed();
+    observer_.ReleasePrompt();
+  }
   bool can_undo() const { return undo_.first != nullptr; }
   void UndoLastMove();
 

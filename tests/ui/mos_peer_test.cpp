@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <random>
 #include <string>
 
@@ -71,7 +72,7 @@ TEST(MosPeerTest, NewsroomSystemCreatesARunningOrderInTheProgram) {
         "\"mosRev\":\"2.6\"", "\"roID\":\"RO1\"", "\"roStatus\":\"OK\"",
         "\"stories\":[\"S1\",\"S2\"]", "\"actions\":[\"OK\",\"OK\",\"OK\",\"OK\"]",
         "\"listed\":[\"S1\",\"S2\"]", "\"otherStatus\":\"OK\"", "\"all\":[\"RO1\",\"RO2\"]",
-        "\"deleteStatus\":\"OK\""}) {
+        "\"deleteStatus\":\"OK\"", "\"sent\":[\"OK\",\"OK\"]", "\"replaceStatus\":\"OK\""}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << " in " << out;
   }
 
@@ -79,7 +80,76 @@ TEST(MosPeerTest, NewsroomSystemCreatesARunningOrderInTheProgram) {
   for (store::r_object* e : app.run_order().Stories()) {
     keys.push_back(e->remote_key + "/" + e->load_id);
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"RO1/S1", "RO1/S2"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"RO1/S2", "RO1/S4"}));
+  // The story keeps the text sent last through the replacement of its running order.
+  const store::e_object* weather = app.run_order().Stories().front()->line;
+  ASSERT_NE(weather->next, nullptr);
+  EXPECT_EQ(weather->next->text_a + weather->next->text_b, "Sunny & warm");
+  EXPECT_EQ(app.store().CheckScriptLinks().code, 0);
+}
+
+// Framing over a real loopback socket: a message written one byte at a time, two messages in
+// one write, junk before a message, a 2 MB message completed later, and a peer that goes past
+// the receive buffer's bound without an end tag is disconnected.
+TEST(MosPeerTest, RawSocketFraming) {
+  telvane::testing::TempDir dir;
+  CopyProgramData(dir, false);
+  const std::uint16_t port = FreePortPair();
+  ASSERT_NE(port, 0);
+  dir.Write("telvn32.ini", "[MOS]\r\nmosID=prompter\r\nmosServerPort=" + std::to_string(port) +
+                               "\r\nListening=1\r\nUnicode=0\r\n");
+  platform::qt::QtHost host;
+  app::Application app(host.host(), dir.path(), {}, nullptr);
+  ProgramWindows windows(app);
+  windows.Start();
+  auto& loop = host.host().loop;
+  ASSERT_TRUE(loop.WaitUntil([&] { return app.startup_state() == 4; }, 5000));
+  ASSERT_TRUE(app.mos_link() != nullptr && app.mos_link()->listening());
+
+  QTcpSocket socket;
+  socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+  ASSERT_TRUE(
+      loop.WaitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+  std::string received;
+  const auto replies = [&] {
+    received += socket.readAll().toStdString();
+    std::size_t n = 0;
+    for (std::size_t at = received.find("</mos>"); at != std::string::npos;
+         at = received.find("</mos>", at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  const auto write = [&](const std::string& bytes) {
+    socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    loop.WaitUntil([&] { return socket.bytesToWrite() == 0; }, 10000);
+  };
+  const std::string heartbeat = "<mos><mosID>prompter</mosID><ncsID>N</ncsID><heartbeat/></mos>";
+  for (char c : heartbeat) {
+    write(std::string(1, c));
+    loop.WaitUntil([] { return false; }, 1);
+  }
+  ASSERT_TRUE(loop.WaitUntil([&] { return replies() == 1; }, 5000)) << received;
+  write(heartbeat + "\r\n" + heartbeat);
+  ASSERT_TRUE(loop.WaitUntil([&] { return replies() == 3; }, 5000)) << received;
+  write("junk </mo junk" + heartbeat);
+  ASSERT_TRUE(loop.WaitUntil([&] { return replies() == 4; }, 5000)) << received;
+
+  write("<mos><mosID>prompter</mosID><ncsID>N</ncsID><roCreate><roID>BIG</roID><roSlug>" +
+        std::string(2u << 20, 'x'));
+  loop.WaitUntil([] { return false; }, 200);
+  EXPECT_EQ(replies(), 4u);  // nothing until the end tag
+  write("</roSlug><story><storyID>B1</storyID></story></roCreate></mos>");
+  ASSERT_TRUE(loop.WaitUntil([&] { return replies() == 5; }, 10000));
+  EXPECT_NE(received.find("<roID>BIG</roID>\r\n<roStatus>OK</roStatus>"), std::string::npos);
+  ASSERT_EQ(app.mos_link()->device().running_orders().size(), 1u);
+  EXPECT_EQ(app.mos_link()->device().running_orders()[0].slug.size(), 2u << 20);
+
+  // Past the bound without an end tag: the program lets the peer go.
+  write("<mos>" + std::string(5u << 20, 'y'));
+  EXPECT_TRUE(
+      loop.WaitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 10000));
+  EXPECT_EQ(app.mos_link()->connection_count(), 0);
   EXPECT_EQ(app.store().CheckScriptLinks().code, 0);
 }
 

@@ -15,6 +15,7 @@
 #include "app/newsroom.h"
 #include "app/ui/config_chooser_window.h"
 #include "app/ui/message_list_window.h"
+#include "app/ui/mos_event_window.h"
 #include "app/ui/splash_window.h"
 #include "app/ui/window_places.h"
 #include "app/window_layout.h"
@@ -110,6 +111,7 @@ void TMainForm::CloseForSystemShutdown() {
 }
 
 TMainForm::~TMainForm() {
+  app_.on_mos_lights = {};
   // The children go after this window's members: nothing they do may reach back here.
   mdi_area_->disconnect(this);
   if (edit_screen_) edit_screen_->disconnect(this);
@@ -274,9 +276,24 @@ void TMainForm::BuildToolPanel() {
     SetPrompting(app_.engine().prompting() || app_.engine().start_requested());
   });
   connect(buttons_[QStringLiteral("ZapBtn")], &QToolButton::clicked, this, [this] { app_.Zap(); });
-  connect(buttons_[QStringLiteral("NetworkBtn")], &QToolButton::clicked, this, [this] {
+  connect(buttons_[QStringLiteral("NetworkBtn")], &QToolButton::clicked, this, [this](bool down) {
+    QToolButton* network = buttons_[QStringLiteral("NetworkBtn")];
+    if (app_.newsroom() == app::NewsroomSystem::kMos) {
+      if (down) {
+        const bool on = app_.SetMosLinkOn(true);
+        network->setChecked(on);
+        ShowMosEvents(on);
+      } else if (app_.Ask(app_.MessageText(550), platform::BoxKind::kConfirmation,
+                          platform::BoxButtons::kOkCancel) == platform::BoxAnswer::kOk) {
+        app_.SetMosLinkOn(false);
+        ShowMosEvents(false);
+      } else {
+        network->setChecked(true);
+      }
+      return;
+    }
     // Without a newsroom system the button only says so and comes up again.
-    buttons_[QStringLiteral("NetworkBtn")]->setChecked(false);
+    network->setChecked(false);
     app_.Ask(app_.MessageText(1084), platform::BoxKind::kInformation, platform::BoxButtons::kOk);
   });
   buttons_[QStringLiteral("ColorBtn")]->setProperty("missing",
@@ -308,9 +325,11 @@ void TMainForm::ApplyNetworkButtons() {
   (system.enps_button ? enps : network)->setToolTip(Text(system.hint));
   // The links of the other systems come with their own subsystems: until then their button
   // stays up and disabled, and only Default's answers.
-  const bool works = app_.newsroom() == app::NewsroomSystem::kDefault;
+  const bool mos = app_.newsroom() == app::NewsroomSystem::kMos;
+  const bool works = app_.newsroom() == app::NewsroomSystem::kDefault || mos;
   network->setProperty("missing", works ? QVariant() : QVariant(QStringLiteral("newsroom links")));
   network->setEnabled(works);
+  network->setChecked(mos && app_.mos_link() != nullptr && app_.mos_link()->listening());
   LayOutToolPanel();
 }
 
@@ -347,6 +366,12 @@ void TMainForm::BuildStatusBar() {
   nexus_connected_panel_ = Panel(nexus_panel_, "NexusConnectedPanel", QString());
   nexus_listening_panel_->setGeometry(1, 6, 11, 13);
   nexus_connected_panel_->setGeometry(14, 6, 11, 13);
+  app_.on_mos_lights = [this](bool listening, bool connected) {
+    ShowLinkLights(listening, connected);
+  };
+  if (const app::MosLink* mos = app_.mos_link()) {
+    ShowLinkLights(mos->listening(), mos->connection_count() > 0);
+  }
   master_slave_panel_ = new QWidget(status_panel_);
   master_slave_panel_->setObjectName(QStringLiteral("MasterSlavePanel"));
   Panel(master_slave_panel_, "ClientConnectedPanel", Text(1029))->setGeometry(1, 6, 11, 13);
@@ -448,6 +473,31 @@ void TMainForm::ShowInsertMode(bool insert) {
 
 void TMainForm::SetEditChanged(bool changed) {
   edit_changed_panel_->setText(changed ? Text(22) : QString());
+}
+
+void TMainForm::ShowLinkLights(bool listening, bool connected) {
+  const QString red = QStringLiteral("background: red;");
+  nexus_listening_panel_->setStyleSheet(listening ? red : QString());
+  nexus_connected_panel_->setStyleSheet(connected ? red : QString());
+  nexus_listening_panel_->setProperty("lit", listening);
+  nexus_connected_panel_->setProperty("lit", connected);
+  const auto network = buttons_.find(QStringLiteral("NetworkBtn"));
+  if (network != buttons_.end() && app_.newsroom() == app::NewsroomSystem::kMos) {
+    network->second->setChecked(listening);
+  }
+}
+
+void TMainForm::ShowMosEvents(bool show) {
+  if (!show) {
+    if (mos_events_) mos_events_->close();
+    return;
+  }
+  if (!mos_events_) {
+    mos_events_ = new TMosEventForm(app_, this);
+    mos_events_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  mos_events_->show();
+  mos_events_->raise();
 }
 
 void TMainForm::NewsroomChanged() {

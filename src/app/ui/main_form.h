@@ -26,6 +26,7 @@
 namespace telvane::ui {
 
 class TMessageListForm;
+class TMosEventForm;
 class TPromptControl;
 class TAdjustmentWindow;
 class TRunScreen;
@@ -169,6 +170,9 @@ class TMainForm : public QMainWindow, public app::ShellView {
   void BuildStatusBar();
   void LayOutStatusBar();
   void ApplyNetworkButtons();
+  // The listening and connected lights of a newsroom link (red while lit).
+  void ShowLinkLights(bool listening, bool connected);
+  void ShowMosEvents(bool show);
   void RestartPrompt();
   void ToggleMessageList(bool show);
   void SetItemEnabled(const char* name, bool enabled);
@@ -208,6 +212,8 @@ class TMainForm : public QMainWindow, public app::ShellView {
   QToolButton* prompt_btn_ = nullptr;
   QPointer<TPromptControl> prompt_control_;
   QPointer<TMessageListForm> message_list_;
+  // The MOS event window, open while the network button of the MOS system is down.
+  QPointer<TMosEventForm> mos_events_;
   QPointer<TSplashWindow> splash_;
   QPointer<TRunScreen> run_screen_;
   QPointer<TEditScreen> edit_screen_;

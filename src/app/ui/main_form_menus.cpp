@@ -18,6 +18,7 @@
 #include "app/ui/help_window.h"
 #include "app/ui/main_form.h"
 #include "app/ui/message_list_window.h"
+#include "app/ui/mos_event_window.h"
 #include "devices/ui/adjustment_window.h"
 #include "editor/colour_selection.h"
 #include "editor/ui/colour_selection_form.h"
@@ -606,6 +607,21 @@ void TMainForm::DefineRunOrderCommands() {
 
 void TMainForm::DefinePromptCommands() {
   auto& c = commands_;
+  // F10: the MOS event window's trigger, also while the window is closed.
+  c[QStringLiteral("MosEventTriggerItem")] = [this] {
+    if (mos_events_) {
+      mos_events_->TriggerFirst();
+      return;
+    }
+    app::MosLink* link = app_.mos_link();
+    if (link == nullptr || link->events().empty()) return;
+    if (app_.settings().Bool(config::Key::kMosConfirmManualTrigger) &&
+        app_.Ask(app_.MessageText(1142), platform::BoxKind::kConfirmation,
+                 platform::BoxButtons::kOkCancel) != platform::BoxAnswer::kOk) {
+      return;
+    }
+    link->TriggerFirstEvent();
+  };
   c[QStringLiteral("PromptOnItem")] = [this] {
     if (!app_.engine().prompting()) app_.engine().RequestStart(prompt::StartKind::kChosen);
     SetPrompting(app_.engine().prompting() || app_.engine().start_requested());

@@ -1,7 +1,8 @@
 // A newsroom system built on the MOS library: it connects to the prompter's listener on
 // loopback (upper port PORT, lower port PORT - 1), waits for its heartbeats to be answered,
 // asks for the machine information, sends a running order of two stories and reads it back,
-// reorders it with element actions, then creates, lists and deletes a second running order. Prints what it
+// reorders it with element actions, sends a story's text twice, replaces the running order,
+// then creates, lists and deletes a second running order. Prints what it
 // received as one JSON line; exits 1 on any failure.
 'use strict'
 const { MosConnection, getMosTypes } = require('@mos-connection/connector')
@@ -66,6 +67,21 @@ async function main() {
     await device.sendRODeleteStories({ RunningOrderID: ro1 }, [id('S3')]),
   ].map((reply) => text(reply.Status))
   const listed = await device.sendRequestRunningOrder(types.mosString128.create('RO1'))
+  // S2's text, sent twice (the second replaces the first), then the running order replaced by
+  // S2 and a new S4.
+  const story = (Body) => ({ ID: id('S2'), Slug: id('Weather'), RunningOrderId: ro1, Body })
+  const sent = [
+    await device.sendRunningOrderStory(story([{ Type: 'p', Content: 'Good evening' }])),
+    await device.sendRunningOrderStory(story([{ Type: 'p', Content: 'Sunny & warm' }])),
+  ].map((reply) => text(reply.Status))
+  const replaced = await device.sendReplaceRunningOrder({
+    ID: ro1,
+    Slug: id('Evening news'),
+    Stories: [
+      { ID: id('S2'), Slug: id('Weather'), Items: [] },
+      { ID: id('S4'), Slug: id('Close'), Items: [] },
+    ],
+  })
   // A second running order, created and deleted again.
   const other = await device.sendCreateRunningOrder({
     ID: types.mosString128.create('RO2'),
@@ -77,6 +93,8 @@ async function main() {
   console.log(
     JSON.stringify({
       actions,
+      sent,
+      replaceStatus: text(replaced.Status),
       listed: listed ? listed.Stories.map((s) => text(s.ID)) : null,
       otherStatus: text(other.Status),
       all: all.map((ro) => text(ro.ID)),

@@ -1,0 +1,57 @@
+#pragma once
+
+// The MOS event window ("Event Trig"): the cue events waiting for the operator's trigger and
+// the running orders received, with the buttons that trigger, delete and switch events.
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/application.h"
+
+namespace telvane::ui {
+
+// The MOS execute window: the roCtrl commands waiting for their time; the selected one is
+// deleted after a question.
+class TMosExecuteForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  TMosExecuteForm(app::Application& app, QWidget* parent);
+  void Refresh();
+
+ private:
+  void DeleteSelected();
+
+  app::Application& app_;
+  QListWidget* commands_ = nullptr;
+  QTimer refresh_;
+};
+
+class TMosEventForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  TMosEventForm(app::Application& app, QWidget* parent);
+  // Shows the link's events and running orders anew.
+  void Refresh();
+  // The trigger button and F10: the first waiting event is sent.
+  void TriggerFirst();
+
+ private:
+  void DeleteSelectedEvent();
+  void DeleteAllEvents();
+  void DeleteSelectedRunningOrder();
+  void ShowPendingCommands();
+
+  app::Application& app_;
+  QListWidget* events_ = nullptr;
+  QListWidget* running_orders_ = nullptr;
+  QCheckBox* enabled_ = nullptr;
+  QPointer<TMosExecuteForm> commands_;
+  QTimer refresh_;
+};
+
+}  // namespace telvane::ui
