@@ -124,9 +124,12 @@ TEST_F(BlockCommandsTest, PasteFromOtherProgramsAndDrops) {
   EXPECT_NE(pasted->style_a[0] & store::style_bit::kBold, 0);
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
 
-  // A text dropped on a row goes in where it lands.
+  // A text dropped on a row of text goes in where it lands.
   const store::e_object* top = edit->model().top_line();
-  const QPoint at(edit->text_left() + 3, edit->rows_top() + edit->row_height() / 2);
+  int row = 0;
+  for (; store::IsSlugLine(*top); top = top->next) ++row;
+  const QPoint at(edit->text_left() + 3,
+                  edit->rows_top() + row * edit->row_height() + edit->row_height() / 2);
   QMimeData dropped;
   dropped.setText(QStringLiteral("Dropped "));
   QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
