@@ -93,9 +93,15 @@ class ProgrammesUiTest : public testing::ProgramTest {
 };
 
 TEST_F(ProgrammesUiTest, TheListNeedsMultiRunAndFollowsItsWindow) {
-  Item("ViewProgramItem")->trigger();
-  EXPECT_EQ(program->windows.programme_list().screen(), nullptr);
-  EXPECT_FALSE(Item("ViewProgramItem")->isChecked());
+  for (const char* item : {"ViewProgramItem", "ProgramCreateItem", "ProgramActivityItem"}) {
+    SCOPED_TRACE(item);
+    form->status_line()->clear();
+    Item(item)->trigger();
+    EXPECT_EQ(program->windows.programme_list().screen(), nullptr);
+    EXPECT_FALSE(Item("ViewProgramItem")->isChecked());
+    EXPECT_EQ(form->status_line()->text(),
+              QStringLiteral("Programmes need Options > Multiple Run Order"));
+  }
 
   TProgramScreen* screen = OpenProgrammes();
   ASSERT_NE(screen, nullptr);

@@ -33,7 +33,13 @@ ProgrammeListWindows::ProgrammeListWindows(app::Application& app, TMainForm& for
     item->setProperty("wired", true);
     return item;
   };
-  wire("ViewProgramItem", [this](bool on) { SetOpen(on); });
+  wire("ViewProgramItem", [this](bool on) {
+    if (on) {
+      OpenByOperator();
+    } else {
+      SetOpen(false);
+    }
+  });
   wire("WindowProgramItem", [this] {
     if (!screen_) return;
     screen_->show();
@@ -43,16 +49,13 @@ ProgrammeListWindows::ProgrammeListWindows(app::Application& app, TMainForm& for
   QAction* multi_run = wire("OptionsMultipleRunOrderItem", [this](bool on) { SetMultiRun(on); });
   multi_run->setChecked(app_.settings().Bool(Key::kMenuMultiRun));
   wire("ProgramCreateItem", [this] {
-    SetOpen(true);
-    if (screen_) screen_->OpenNewDialog();
+    if (OpenByOperator()) screen_->OpenNewDialog();
   });
   wire("ProgramFontChangeItem", [this] {
-    SetOpen(true);
-    if (screen_) screen_->OpenFontChangeDialog();
+    if (OpenByOperator()) screen_->OpenFontChangeDialog();
   });
   wire("ProgramActivityItem", [this] {
-    SetOpen(true);
-    if (screen_) app_.programmes().Switch(app_.programmes().selected());
+    if (OpenByOperator()) app_.programmes().Switch(app_.programmes().selected());
   });
 }
 
@@ -71,6 +74,17 @@ void ProgrammeListWindows::ReopenIfLeftOpen() {
     SetOpen(true);
   });
   reopen_.start();
+}
+
+bool ProgrammeListWindows::OpenByOperator() {
+  // The list exists only with several run orders; say so rather than do nothing.
+  if (!app_.settings().Bool(Key::kMenuMultiRun)) {
+    app_.ShowStatusMessage("Programmes need Options > Multiple Run Order");
+    CheckViewItem(false);
+    return false;
+  }
+  SetOpen(true);
+  return screen_ != nullptr;
 }
 
 void ProgrammeListWindows::SetOpen(bool open) {

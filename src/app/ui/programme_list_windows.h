@@ -33,6 +33,9 @@ class ProgrammeListWindows : public QObject, public runorder::ProgrammeView {
   void ReopenIfLeftOpen();
   // Opens (true) or closes the programmes window; it opens only with "Multi Run" on.
   void SetOpen(bool open);
+  // An operator's command that needs the window: without "Multi Run" the status line says
+  // why nothing opens. True when the window is open.
+  bool OpenByOperator();
   TProgramScreen* screen() const { return screen_.data(); }
 
   // runorder::ProgrammeView
