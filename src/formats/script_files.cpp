@@ -317,21 +317,38 @@ bool ScriptFiles::ReadPlainText(const std::string& path, const std::string& data
     }
     dos = answer == BoxAnswer::kYes;
   }
-  store::e_object* insertion = PrepareInsertion(target);
-  if (insertion == nullptr) {
-    load_abort_ = true;
-    return false;
-  }
-  TextImport engine(target, insertion, ImportOptions(path));
   PlainTextOptions options;
   options.dos = dos;
   options.descripting_width = settings_.Int(Key::kScriptAsciiDescriptingWidth);
   options.slug_open = target.options().slug_open_bracket;
   options.slug_close = target.options().slug_close_bracket;
-  if (unicode) {
-    ImportUnicodeText(*unicode, options, engine);
-  } else {
-    ImportPlainText(data, options, engine);
+  return ImportThrough(path, target, false, [&](TextImport& engine) {
+    if (unicode) {
+      ImportUnicodeText(*unicode, options, engine);
+    } else {
+      ImportPlainText(data, options, engine);
+    }
+    return std::optional<ImportFailure>();
+  });
+}
+
+bool ScriptFiles::ImportThrough(
+    const std::string& path, store::ScriptStore& target, bool paragraph_marks,
+    const std::function<std::optional<ImportFailure>(TextImport&)>& read) {
+  store::e_object* insertion = PrepareInsertion(target);
+  if (insertion == nullptr) {
+    load_abort_ = true;
+    return false;
+  }
+  TextImportOptions options = ImportOptions(path);
+  // A word processor's paragraph ends its line with a hard return.
+  options.accept_cr = paragraph_marks;
+  TextImport engine(target, insertion, options);
+  if (const std::optional<ImportFailure> failure = read(engine)) {
+    // A failed import leaves the script in the editor as it was.
+    load_abort_ = true;
+    if (!polling_) op_.Ask(failure->text + ": " + path, failure->kind, BoxButtons::kOk);
+    return false;
   }
   settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
   return true;
@@ -339,85 +356,42 @@ bool ScriptFiles::ReadPlainText(const std::string& path, const std::string& data
 
 bool ScriptFiles::ReadRtf(const std::string& path, std::string_view data,
                           store::ScriptStore& target) {
-  store::e_object* insertion = PrepareInsertion(target);
-  if (insertion == nullptr) {
-    load_abort_ = true;
-    return false;
-  }
-  TextImport engine(target, insertion, ImportOptions(path));
-  ImportRtf(data, engine);
-  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
-  return true;
+  return ImportThrough(path, target, false, [data](TextImport& engine) {
+    ImportRtf(data, engine);
+    return std::optional<ImportFailure>();
+  });
 }
 
 bool ScriptFiles::ReadWord(const std::string& path, std::string_view data,
                            store::ScriptStore& target) {
-  store::e_object* insertion = PrepareInsertion(target);
-  if (insertion == nullptr) {
-    load_abort_ = true;
-    return false;
-  }
-  TextImportOptions options = ImportOptions(path);
-  // A Word paragraph mark ends its line with a hard return.
-  options.accept_cr = true;
-  TextImport engine(target, insertion, options);
-  const WordReadOutcome outcome = ImportWordDocument(data, engine);
-  if (outcome.result != WordReadResult::kRead) {
-    load_abort_ = true;
-    if (!polling_) {
-      op_.Ask("The Word document cannot be read (" + outcome.reason + "): " + path, BoxKind::kError,
-              BoxButtons::kOk);
-    }
-    return false;
-  }
-  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
-  return true;
+  return ImportThrough(path, target, true, [data](TextImport& engine) {
+    const WordReadOutcome outcome = ImportWordDocument(data, engine);
+    if (outcome.result == WordReadResult::kRead) return std::optional<ImportFailure>();
+    return std::optional<ImportFailure>(
+        {"The Word document cannot be read (" + outcome.reason + ")", BoxKind::kError});
+  });
 }
 
 bool ScriptFiles::ReadFramedText(const std::string& path, FileFormat format, std::string_view data,
                                  store::ScriptStore& target) {
-  store::e_object* insertion = PrepareInsertion(target);
-  if (insertion == nullptr) {
-    load_abort_ = true;
-    return false;
-  }
-  TextImport engine(target, insertion, ImportOptions(path));
-  const bool read = format == kFormat11   ? ImportEdocSection(data, engine)
-                    : format == kFormat14 ? ImportNamedStory(data, path, engine)
-                                          : ImportFieldStory(data, engine);
-  if (!read) {
-    // Nothing to import is a failed import: the script in the editor stays.
-    load_abort_ = true;
-    op_.Ask("The file holds no text this station can read: " + path, BoxKind::kInformation,
-            BoxButtons::kOk);
-    return false;
-  }
-  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
-  return true;
+  return ImportThrough(path, target, false, [&](TextImport& engine) {
+    const bool read = format == kFormat11   ? ImportEdocSection(data, engine)
+                      : format == kFormat14 ? ImportNamedStory(data, path, engine)
+                                            : ImportFieldStory(data, engine);
+    if (read) return std::optional<ImportFailure>();
+    return std::optional<ImportFailure>(
+        {"The file holds no text this station can read", BoxKind::kInformation});
+  });
 }
 
 bool ScriptFiles::ReadPackaged(const std::string& path, std::string_view data,
                                store::ScriptStore& target) {
-  store::e_object* insertion = PrepareInsertion(target);
-  if (insertion == nullptr) {
-    load_abort_ = true;
-    return false;
-  }
-  TextImportOptions options = ImportOptions(path);
-  // A document's paragraph ends its line with a hard return, as a Word paragraph mark does.
-  options.accept_cr = true;
-  TextImport engine(target, insertion, options);
-  const PackagedReadOutcome outcome = ImportPackagedDocument(data, engine);
-  if (!outcome.read) {
-    load_abort_ = true;
-    if (!polling_) {
-      op_.Ask("The document cannot be read (" + outcome.reason + "): " + path, BoxKind::kError,
-              BoxButtons::kOk);
-    }
-    return false;
-  }
-  settings_.SetInt(Key::kConstantsAutoStoryNumber, engine.auto_story_number());
-  return true;
+  return ImportThrough(path, target, true, [data](TextImport& engine) {
+    const PackagedReadOutcome outcome = ImportPackagedDocument(data, engine);
+    if (outcome.read) return std::optional<ImportFailure>();
+    return std::optional<ImportFailure>(
+        {"The document cannot be read (" + outcome.reason + ")", BoxKind::kError});
+  });
 }
 
 bool ScriptFiles::KeepFontsAndContinue() {
@@ -533,14 +507,14 @@ bool ScriptFiles::StartSave(const SaveRequest& request) {
   SaveRequest copied = request;
   copied.first = nullptr;
   try {
-    worker_ = std::thread([this, alive = alive_, request = std::move(copied),
-                           bytes = std::move(bytes)] {
-      const int busy = busy_owner_.load();
-      const int code = busy != 0 ? kSaved : WriteTarget(request.path, bytes);
-      loop_.Post([this, alive, request, code, busy] {
-        if (*alive) FinishSave(request, code, busy);
-      });
-    });
+    worker_ =
+        std::thread([this, alive = alive_, request = std::move(copied), bytes = std::move(bytes)] {
+          const int busy = busy_owner_.load();
+          const int code = busy != 0 ? kSaved : WriteTarget(request.path, bytes);
+          loop_.Post([this, alive, request, code, busy] {
+            if (*alive) FinishSave(request, code, busy);
+          });
+        });
   } catch (const std::system_error&) {
     save_in_progress_ = false;
     op_.Ask(op_.MessageText(249), BoxKind::kWarning, BoxButtons::kOk);

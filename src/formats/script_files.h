@@ -145,6 +145,15 @@ class ScriptFiles : private NativeReadCalls {
   store::e_object* PrepareInsertion(store::ScriptStore& target);
   // The import settings, with the identifier the file's name gives.
   TextImportOptions ImportOptions(const std::string& path) const;
+  // Why an import read nothing, as the operator is told.
+  struct ImportFailure {
+    std::string text;
+    platform::BoxKind kind;
+  };
+  // Runs one reader through the import engine at the insertion point; a reader that fails
+  // leaves the script as it was and its reason is shown (unless polling).
+  bool ImportThrough(const std::string& path, store::ScriptStore& target, bool paragraph_marks,
+                     const std::function<std::optional<ImportFailure>(TextImport&)>& read);
   bool ReadPlainText(const std::string& path, const std::string& data, store::ScriptStore& target);
   bool ReadRtf(const std::string& path, std::string_view data, store::ScriptStore& target);
   // The older exchange files whose text sits in a simple frame (codes 11, 14 and 20).

@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <type_traits>
 
 #include "config/colours.h"
 #include "store/code_pages.h"
@@ -221,28 +222,33 @@ std::optional<std::string> QtDialogs::ChooseSaveFileOfType(std::string_view titl
 
 namespace {
 
-class QtConnection : public TcpConnection {
+// A connection over a TCP or a local stream socket: the two differ only in how they close
+// and name their peer.
+template <class Socket>
+class QtStreamConnection : public TcpConnection {
+  static constexpr bool kTcp = std::is_same_v<Socket, QTcpSocket>;
+
  public:
-  explicit QtConnection(QTcpSocket* socket) : socket_(socket) {
-    QObject::connect(socket_, &QTcpSocket::connected, [this] {
+  explicit QtStreamConnection(Socket* socket) : socket_(socket) {
+    QObject::connect(socket_, &Socket::connected, [this] {
       if (handler_.on_connected) handler_.on_connected();
     });
-    QObject::connect(socket_, &QTcpSocket::readyRead, [this] {
+    QObject::connect(socket_, &Socket::readyRead, [this] {
       const QByteArray bytes = socket_->readAll();
       if (handler_.on_data) {
         handler_.on_data({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                           static_cast<std::size_t>(bytes.size())});
       }
     });
-    QObject::connect(socket_, &QTcpSocket::disconnected, [this] {
+    QObject::connect(socket_, &Socket::disconnected, [this] {
       if (handler_.on_closed) handler_.on_closed();
     });
     // Socket errors end here: they are reported, never passed on.
-    QObject::connect(socket_, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError) {
+    QObject::connect(socket_, &Socket::errorOccurred, [this] {
       if (handler_.on_error) handler_.on_error(socket_->errorString().toStdString());
     });
   }
-  ~QtConnection() override {
+  ~QtStreamConnection() override {
     socket_->disconnect();
     socket_->abort();
     socket_->deleteLater();
@@ -251,19 +257,32 @@ class QtConnection : public TcpConnection {
   void Write(std::span<const std::uint8_t> bytes) override {
     socket_->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   }
-  void Close() override { socket_->disconnectFromHost(); }
-  bool IsOpen() const override { return socket_->state() == QAbstractSocket::ConnectedState; }
+  void Close() override {
+    if constexpr (kTcp) {
+      socket_->disconnectFromHost();
+    } else {
+      socket_->disconnectFromServer();
+    }
+  }
+  bool IsOpen() const override { return socket_->state() == Socket::ConnectedState; }
   std::string PeerAddress() const override {
-    return socket_->peerAddress().toString().toStdString();
+    if constexpr (kTcp) {
+      return socket_->peerAddress().toString().toStdString();
+    } else {
+      return "local";
+    }
   }
   std::size_t PendingBytes() const override {
     return static_cast<std::size_t>(socket_->bytesToWrite());
   }
 
  private:
-  QTcpSocket* socket_;
+  Socket* socket_;
   TcpHandler handler_;
 };
+
+using QtConnection = QtStreamConnection<QTcpSocket>;
+using QtLocalConnection = QtStreamConnection<QLocalSocket>;
 
 class QtServer : public TcpServer {
  public:
@@ -301,44 +320,6 @@ std::shared_ptr<TcpConnection> QtNetwork::Connect(std::string_view host, std::ui
   socket->connectToHost(QString::fromStdString(std::string(host)), port);
   return connection;
 }
-
-class QtLocalConnection : public TcpConnection {
- public:
-  explicit QtLocalConnection(QLocalSocket* socket) : socket_(socket) {
-    QObject::connect(socket_, &QLocalSocket::readyRead, [this] {
-      const QByteArray bytes = socket_->readAll();
-      if (handler_.on_data) {
-        handler_.on_data({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                          static_cast<std::size_t>(bytes.size())});
-      }
-    });
-    QObject::connect(socket_, &QLocalSocket::disconnected, [this] {
-      if (handler_.on_closed) handler_.on_closed();
-    });
-    QObject::connect(socket_, &QLocalSocket::errorOccurred, [this](QLocalSocket::LocalSocketError) {
-      if (handler_.on_error) handler_.on_error(socket_->errorString().toStdString());
-    });
-  }
-  ~QtLocalConnection() override {
-    socket_->disconnect();
-    socket_->abort();
-    socket_->deleteLater();
-  }
-  void SetHandler(TcpHandler handler) override { handler_ = std::move(handler); }
-  void Write(std::span<const std::uint8_t> bytes) override {
-    socket_->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  }
-  void Close() override { socket_->disconnectFromServer(); }
-  bool IsOpen() const override { return socket_->state() == QLocalSocket::ConnectedState; }
-  std::string PeerAddress() const override { return "local"; }
-  std::size_t PendingBytes() const override {
-    return static_cast<std::size_t>(socket_->bytesToWrite());
-  }
-
- private:
-  QLocalSocket* socket_;
-  TcpHandler handler_;
-};
 
 class QtLocalServer : public LocalServer {
  public:
