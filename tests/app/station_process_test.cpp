@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
 #include <regex>
 #include <thread>
@@ -171,16 +173,24 @@ bool Found(const std::string& program) {
 
 TEST(StationProcesses, OneStationFollowsTheOtherWhoseOperatorActedLast) {
   if (!Found("Xvfb") || !Found("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
-  testing::ChildProcess xvfb(
-      "/usr/bin/Xvfb", {"-displayfd", "2", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {});
+  // Xvfb picks a free display itself; one started at the same moment by another program may
+  // take the same number, so a server that reports none is replaced by a new one.
+  std::unique_ptr<testing::ChildProcess> xvfb;
   std::smatch number;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        xvfb.WaitForOutput("\n", 100ms);
-        return std::regex_search(xvfb.output(), number, std::regex("(^|\n)([0-9]+)\n"));
-      },
-      20s))
-      << xvfb.output();
+  for (int attempt = 0; attempt < 4 && number.empty(); ++attempt) {
+    xvfb = std::make_unique<testing::ChildProcess>(
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{"-displayfd", "2", "-screen", "0", "1600x1200x24", "-nolisten",
+                                 "tcp"},
+        std::map<std::string, std::string>{});
+    Eventually(
+        [&] {
+          xvfb->WaitForOutput("\n", 100ms);
+          return std::regex_search(xvfb->output(), number, std::regex("(^|\n)([0-9]+)\n"));
+        },
+        10s);
+  }
+  ASSERT_FALSE(number.empty()) << xvfb->output();
   const std::string display = ":" + number[2].str();
 
   std::mt19937 random(std::random_device{}());
