@@ -77,7 +77,7 @@ class Nsml : public ::testing::Test {
 };
 
 std::string Story(std::string_view fields, std::string_view body) {
-  return "<nsml version=\"-//AVID//DTD NSML 1.0//EN\">\r\n<head>\r\n<fields>\r\n" +
+  return "<nsml version=\"-//NEWSROOM//DTD NSML 1.0//EN\">\r\n<head>\r\n<fields>\r\n" +
          std::string(fields) + "</fields>\r\n</head>\r\n<body>\r\n" + std::string(body) +
          "</body>\r\n</nsml>\r\n";
 }
