@@ -42,6 +42,8 @@ TEST_F(NsmlFilesTest, OpenRunOrderShowsTheStoriesOfItsQueuesInTheRunOrder) {
   const std::string row = run->model().DataCell(3, 0).text + "|" + run->model().DataCell(3, 1).text;
   EXPECT_NE(row.find("C1"), std::string::npos) << row;
   EXPECT_TRUE(vh.dialogs.asked.empty());
+  // A save writes a script beside the run order, never over it.
+  EXPECT_EQ(app->files().current_file_name(), kFixtures + "rundown/show.TVL");
 }
 
 TEST_F(NsmlFilesTest, AFileWithoutAReadableStoryKeepsThePreviousScript) {
