@@ -1,5 +1,7 @@
 #include "formats/script_files.h"
 
+#include "formats/nsml_files.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "formats/legacy_formats.h"
+#include "formats/nsml_files.h"
 #include "formats/native_file.h"
 #include "formats/office_documents.h"
 #include "formats/rtf_files.h"
@@ -225,6 +228,8 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.read = ReadFramedText(path, format, *data, target);
   } else if (format == kOleDocument) {
     outcome.read = ReadWord(path, *data, target);
+  } else if (format == kNsmlStory || format == kNsmlRunOrder) {
+    outcome.read = ReadNsml(path, format, *data, target);
   } else if (format == kPagewrangler) {
     const std::string_view dialogue = PagewranglerDialogue(*data);
     if (dialogue.empty()) {
@@ -370,6 +375,28 @@ bool ScriptFiles::ReadWord(const std::string& path, std::string_view data,
     return std::optional<ImportFailure>(
         {"The Word document cannot be read (" + outcome.reason + ")", BoxKind::kError});
   });
+}
+
+bool ScriptFiles::ReadNsml(const std::string& path, FileFormat format, std::string_view data,
+                           store::ScriptStore& target) {
+  NsmlOptions options = NsmlOptionsFrom(settings_, op_.MessageText(915));
+  store::e_object* insertion = PrepareInsertion(target);
+  options.style = target.typing().style;
+  options.colour = target.typing().colour;
+  options.line_flags = insertion->flags & store::line_flag::kCharsetMask;
+  // Each story comes in after the last line: an empty line made for the insertion would stay
+  // as a gap before it.
+  if (!target.IsOnlyLine(insertion)) target.DeleteLine(insertion);
+  int number = settings_.Int(Key::kConstantsAutoStoryNumber);
+  const bool read = ImportNsmlFile(path, format, data, target, options, number,
+                                   [this](const std::string& text) { op_.ShowStatusMessage(text); });
+  settings_.SetInt(Key::kConstantsAutoStoryNumber, number);
+  if (!read) {
+    load_abort_ = true;
+    op_.Ask((format == kNsmlStory ? "No NSML story could be read from " : "No story of the run order could be read: ") + path,
+            BoxKind::kInformation, BoxButtons::kOk);
+  }
+  return read;
 }
 
 bool ScriptFiles::ReadFramedText(const std::string& path, FileFormat format, std::string_view data,

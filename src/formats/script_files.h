@@ -156,6 +156,9 @@ class ScriptFiles : private NativeReadCalls {
                      const std::function<std::optional<ImportFailure>(TextImport&)>& read);
   bool ReadPlainText(const std::string& path, const std::string& data, store::ScriptStore& target);
   bool ReadRtf(const std::string& path, std::string_view data, store::ScriptStore& target);
+  // NSML story files and run orders (codes 22 and 24).
+  bool ReadNsml(const std::string& path, FileFormat format, std::string_view data,
+                store::ScriptStore& target);
   // The older exchange files whose text sits in a simple frame (codes 11, 14 and 20).
   bool ReadFramedText(const std::string& path, FileFormat format, std::string_view data,
                       store::ScriptStore& target);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "support/temp_dir.h"
@@ -89,6 +91,62 @@ TEST(ScriptTool, ConvertTurnsWordProcessorDocumentsIntoScripts) {
   std::ostringstream err;
   EXPECT_EQ(RunConvertCommand({dir.File("damaged.doc"), dir.File("x.tvl")}, out, err), 1);
   EXPECT_NE(err.str().find("The Word document cannot be read"), std::string::npos) << err.str();
+}
+
+// The stories of a file as dump --json shows them: their slug lines' text, in order.
+std::vector<std::string> Slugs(const std::string& json) {
+  std::vector<std::string> slugs;
+  constexpr std::string_view kStory = "\"story\":{\"story_id\":\"";
+  for (std::size_t at = json.find(kStory); at != std::string::npos;
+       at = json.find(kStory, at + 1)) {
+    const std::size_t start = at + kStory.size();
+    slugs.push_back(json.substr(start, json.find('"', start) - start));
+  }
+  return slugs;
+}
+
+TEST(ScriptTool, ConvertReadsNsmlStoriesAndRunOrders) {
+  testing::TempDir dir;
+  const std::string fixtures = std::string(TELVANE_SOURCE_DIR) + "/tests/formats/fixtures/nsml/";
+  struct Case {
+    std::string file;
+    std::vector<std::string> stories;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases{
+      {"story-2x.sml",
+       {"A10"},
+       {"\"[A10,ANNA] \"", "\"Harbour fire\"", "\"after six & \"", "\"CAM 2 WIDE\""}},
+      {"story-3x.sml", {"A20"}, {"\"[A20] Weather\"", "\"<mostly> in the \""}},
+      {"rundown/show.oml", {"B1", "B2", "C1", "D1"}, {"A late goal."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ostringstream out;
+    std::ostringstream err;
+    // Read directly, the stories carry the key of stories read from files.
+    std::ostringstream json;
+    ASSERT_EQ(RunDumpCommand({"--json", fixtures + c.file}, json, err), 0) << err.str();
+    EXPECT_EQ(Slugs(json.str()), c.stories);
+    EXPECT_NE(json.str().find("\"load_id\":\"xyz\""), std::string::npos);
+    for (const std::string& text : c.texts) {
+      EXPECT_NE(json.str().find(text), std::string::npos) << text;
+    }
+    ASSERT_EQ(RunConvertCommand({fixtures + c.file, dir.File("out.tvl")}, out, err), 0)
+        << err.str();
+    std::ostringstream converted;
+    ASSERT_EQ(RunDumpCommand({"--json", dir.File("out.tvl")}, converted, err), 0) << err.str();
+    EXPECT_EQ(Slugs(converted.str()), c.stories);
+  }
+  // A story file without a body, and a run order whose stories are all missing.
+  dir.Write("broken.sml", "<nsml><head><fields></fields></head></body>");
+  dir.Write("empty.oml", "<ORDER>\r\n<item>gone.sml\r\n</ORDER>\r\n");
+  for (const char* name : {"broken.sml", "empty.oml"}) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunConvertCommand({dir.File(name), dir.File("x.tvl")}, out, err), 1) << name;
+    EXPECT_NE(err.str().find("could be read"), std::string::npos) << err.str();
+  }
 }
 
 }  // namespace
