@@ -1,7 +1,5 @@
 #include "formats/script_files.h"
 
-#include "formats/nsml_files.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +9,8 @@
 #include <memory>
 
 #include "formats/legacy_formats.h"
-#include "formats/nsml_files.h"
 #include "formats/native_file.h"
+#include "formats/nsml_files.h"
 #include "formats/office_documents.h"
 #include "formats/rtf_files.h"
 #include "formats/text_files.h"
@@ -381,6 +379,10 @@ bool ScriptFiles::ReadNsml(const std::string& path, FileFormat format, std::stri
                            store::ScriptStore& target) {
   NsmlOptions options = NsmlOptionsFrom(settings_, op_.MessageText(915));
   store::e_object* insertion = PrepareInsertion(target);
+  if (insertion == nullptr) {
+    load_abort_ = true;
+    return false;
+  }
   options.style = target.typing().style;
   options.colour = target.typing().colour;
   options.line_flags = insertion->flags & store::line_flag::kCharsetMask;
@@ -388,12 +390,15 @@ bool ScriptFiles::ReadNsml(const std::string& path, FileFormat format, std::stri
   // as a gap before it.
   if (!target.IsOnlyLine(insertion)) target.DeleteLine(insertion);
   int number = settings_.Int(Key::kConstantsAutoStoryNumber);
-  const bool read = ImportNsmlFile(path, format, data, target, options, number,
-                                   [this](const std::string& text) { op_.ShowStatusMessage(text); });
+  const bool read =
+      ImportNsmlFile(path, format, data, target, options, number,
+                     [this](const std::string& text) { op_.ShowStatusMessage(text); });
   settings_.SetInt(Key::kConstantsAutoStoryNumber, number);
   if (!read) {
     load_abort_ = true;
-    op_.Ask((format == kNsmlStory ? "No NSML story could be read from " : "No story of the run order could be read: ") + path,
+    op_.Ask((format == kNsmlStory ? "No NSML story could be read from "
+                                  : "No story of the run order could be read: ") +
+                path,
             BoxKind::kInformation, BoxButtons::kOk);
   }
   return read;
