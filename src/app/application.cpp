@@ -377,8 +377,7 @@ void Application::Redraw() {
   RefreshScriptWindows();
 }
 
-// The bookmark and snapshot windows arrive with their own feature; the timing window is
-// refreshed with the run order.
+// The bookmark and snapshot windows and the timing window are refreshed with the run order.
 void Application::MarkersChanged() {
   RefreshScriptWindows();
 }

@@ -34,7 +34,6 @@ void EditorLink::ScriptEdited(const editor::EditNotice& notice) {
       }
     }
   }
-  // The bookmarks window arrives with the bookmarks and snapshots feature and refreshes here.
   if (windows_ != nullptr) windows_->PreviewChanged();
 }
 
