@@ -32,6 +32,7 @@ class TRunScreen;
 class RunOrderShell;
 class ProgrammeListWindows;
 class BookmarkWindows;
+class OverlayWindows;
 
 class ProgramWindows : private app::EditorWindows {
  public:
@@ -54,6 +55,7 @@ class ProgramWindows : private app::EditorWindows {
   TPromptWindows& prompt_windows() { return *prompt_windows_; }
   ProgrammeListWindows& programme_list() { return *programme_list_; }
   BookmarkWindows& bookmark_windows() { return *bookmark_windows_; }
+  OverlayWindows& overlay_windows() { return *overlay_windows_; }
   app::EditorLink& editor_link() { return editor_link_; }
 
  private:
@@ -84,6 +86,7 @@ class ProgramWindows : private app::EditorWindows {
   std::unique_ptr<TPromptWindows> prompt_windows_;
   ProgrammeListWindows* programme_list_ = nullptr;  // a child of the main window
   BookmarkWindows* bookmark_windows_ = nullptr;     // a child of the main window
+  OverlayWindows* overlay_windows_ = nullptr;       // a child of the main window
   std::unique_ptr<TStationLights> station_lights_;
   std::unique_ptr<TSerialWindows> serial_windows_;
 };
