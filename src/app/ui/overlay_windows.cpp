@@ -75,6 +75,12 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
     if (preview_) preview_->update();
   });
 
+  band_clock_.setInterval(500);
+  connect(&band_clock_, &QTimer::timeout, this, [this] {
+    if (preview_ && !app_.overlays().band_content().time.empty()) preview_->update();
+  });
+  band_clock_.start();
+
   if (preview_) {
     prompt::Overlays& overlays = app_.overlays();
     preview_->SetOverlaySources(
@@ -115,6 +121,8 @@ void OverlayWindows::SetMessagesOpen(bool open) {
   if (open) {
     messages_->show();
     messages_->raise();
+    messages_->activateWindow();
+    memo_->setFocus();
   } else if (messages_) {
     messages_->close();
   }

@@ -47,6 +47,8 @@ class OverlayWindows : public QObject {
   QPointer<QToolButton> display_;
   // An edit of the shown message reaches the card once typing pauses.
   QTimer resend_;
+  // The preview's band clock follows the time of day.
+  QTimer band_clock_;
   bool filling_ = false;
 };
 
