@@ -267,7 +267,7 @@ constexpr MenuItemDef kItems[] = {
      F::kSeparator, "configuration dialogue"},
     {"OptionsColorItem", "MainOptionsItem", "&Set Colours", 209, "", F::kSubmenu, ""},
     {"OptionsClockModeItem", "MainOptionsItem", "Cl&ock Mode", 444, "",
-     F::kCheckable | F::kSeparator, "prompt pages and overlays"},
+     F::kCheckable | F::kSeparator, ""},
     {"OptionsTimerModeItem", "MainOptionsItem", "Tim&er Mode", 445, "", F::kCheckable,
      "prompt pages and overlays"},
     {"OptionsBackgroundClockItem", "MainOptionsItem", "Bgnd Clock", 985, "", F::kCheckable, ""},

@@ -94,6 +94,10 @@ bool Overlays::band_on() const {
 
 std::string Overlays::ClockText() const {
   if (!settings_.Bool(Key::kPromptBackgroundClock)) return {};
+  return TimeOfDay();
+}
+
+std::string Overlays::TimeOfDay() const {
   const platform::LocalTime now = clock_.LocalNow();
   char text[32];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour % 100, now.minute % 100,
@@ -133,9 +137,28 @@ void Overlays::SendBand() {
   engine_.SendBand(DrawBand(faces_, band_look_, content));
 }
 
+void Overlays::SetClockMode(bool on) {
+  if (on == clock_mode_) return;
+  clock_mode_ = on;
+  clock_page_time_.clear();
+  if (on) {
+    Tick();
+  } else if (!engine_.prompting() && !message_page_shown_) {
+    engine_.ShowIdlePage();
+  }
+}
+
 void Overlays::Tick() {
-  if (!band_on() || ClockText() == band_time_shown_) return;
-  SendBand();
+  if (clock_page_shown()) {
+    const std::string now = TimeOfDay();
+    if (now != clock_page_time_ && engine_.ShowPage(DrawClockPage(faces_, ClockLook(), now))) {
+      clock_page_time_ = now;
+    }
+  } else {
+    // Shown again from the start once prompting or the message page ends.
+    clock_page_time_.clear();
+  }
+  if (band_on() && ClockText() != band_time_shown_) SendBand();
 }
 
 }  // namespace telvane::prompt

@@ -51,6 +51,17 @@ class Overlays {
   void SetBackgroundMessage(std::string text);
   const std::string& background_message() const { return background_message_; }
 
+  // Clock mode: while nothing is prompted the card shows the time of day as a page, redrawn
+  // when the time text changes. Switching it off brings back the idle page.
+  void SetClockMode(bool on);
+  bool clock_mode() const { return clock_mode_; }
+  // Whether the clock page is what the card shows now.
+  bool clock_page_shown() const {
+    return clock_mode_ && !engine_.prompting() && !message_page_shown_;
+  }
+  ClockPageLook ClockLook() const { return ClockPageLookFrom(settings_, false); }
+  std::string TimeOfDay() const;
+
   // The housekeeping tick.
   void Tick();
 
@@ -70,6 +81,8 @@ class Overlays {
   BandLook band_look_;
   devices::BandRect band_rect_;
   std::string band_time_shown_;
+  bool clock_mode_ = false;
+  std::string clock_page_time_;
   FontFaces faces_;
 };
 

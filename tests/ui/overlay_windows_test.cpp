@@ -82,5 +82,26 @@ TEST_F(OverlayWindowsTest, TheBandClockReachesTheCardAndAMessageBesideACentredCl
   EXPECT_EQ(vh.dialogs.asked[0].kind, platform::BoxKind::kInformation);
 }
 
+TEST_F(OverlayWindowsTest, ClockModeShowsTheTimeOfDayAsAPageOncePerChangeAndOffBringsBackIdle) {
+  const std::int64_t pages = card().counters().pages;
+  Item("OptionsClockModeItem")->trigger();
+  EXPECT_TRUE(app->overlays().clock_page_shown());
+  EXPECT_EQ(card().counters().pages, pages + 1);
+  // Ticks within the same second send nothing; the next second sends one page.
+  vh.loop.Advance(400);
+  const std::int64_t after_first = card().counters().pages;
+  EXPECT_LE(after_first, pages + 2);
+  vh.loop.Advance(2000);
+  EXPECT_GT(card().counters().pages, after_first);
+  EXPECT_LE(card().counters().pages, after_first + 3) << "one page per second, not per tick";
+
+  const std::int64_t before_off = card().counters().pages;
+  Item("OptionsClockModeItem")->trigger();
+  EXPECT_FALSE(app->overlays().clock_page_shown());
+  EXPECT_EQ(card().counters().pages, before_off + 1) << "the idle page";
+  vh.loop.Advance(2000);
+  EXPECT_EQ(card().counters().pages, before_off + 1);
+}
+
 }  // namespace
 }  // namespace telvane::ui

@@ -61,6 +61,10 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
     return item;
   };
   wire("ViewMemoItem", [this](bool on) { SetMessagesOpen(on); });
+  wire("OptionsClockModeItem", [this](bool on) {
+    app_.overlays().SetClockMode(on);
+    if (preview_) preview_->update();
+  });
   wire("OptionsBackgroundClockItem", [this](bool on) {
     SetBand("OptionsBackgroundClockItem", on);
   })->setChecked(app_.settings().Bool(Key::kPromptBackgroundClock));
@@ -77,7 +81,10 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
 
   band_clock_.setInterval(500);
   connect(&band_clock_, &QTimer::timeout, this, [this] {
-    if (preview_ && !app_.overlays().band_content().time.empty()) preview_->update();
+    if (preview_ &&
+        (app_.overlays().clock_page_shown() || !app_.overlays().band_content().time.empty())) {
+      preview_->update();
+    }
   });
   band_clock_.start();
 
@@ -85,8 +92,13 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
     prompt::Overlays& overlays = app_.overlays();
     preview_->SetOverlaySources(
         [&overlays](prompt::PreviewImage& image) {
-          if (!overlays.message_page_shown()) return false;
-          prompt::DrawMessagePreview(overlays.faces(), overlays.MessageLook(), image);
+          if (overlays.message_page_shown()) {
+            prompt::DrawMessagePreview(overlays.faces(), overlays.MessageLook(), image);
+            return true;
+          }
+          if (!overlays.clock_page_shown()) return false;
+          prompt::DrawClockPreview(overlays.faces(), overlays.ClockLook(), overlays.TimeOfDay(),
+                                   image);
           return true;
         },
         [&overlays](prompt::PreviewImage& image) {
