@@ -113,6 +113,7 @@ void Application::CreatePromptEngine() {
   engine_ = std::make_unique<prompt::ScrollEngine>(store_, run_order_, renderer_, prompt_card_,
                                                    host_.clock, host_.timers, prompt_link_);
   editor_prompt_hooks_ = std::make_unique<EditorPromptHooks>(*engine_, store_, run_order_);
+  overlays_ = std::make_unique<prompt::Overlays>(settings_, *engine_, host_.clock, paths_.dir);
   engine_->on_move_cue = [this](bool up) {
     const devices::CardGeometry geometry = devices::GeometryOf(settings_);
     const int cue = settings_.Int(Key::kPcCardCue);
@@ -126,14 +127,18 @@ void Application::CreatePromptEngine() {
 void Application::OpenPromptDevices() {
   prompt_card_.SetSetUpSource(devices::MakeSetUpSource(
       settings_, devices::LoadUserCue(paths_.File("usercue.txt")),
-      [this] { return engine_ && engine_->prompting(); }, [] { return devices::BandRect{}; }));
+      [this] { return engine_ && engine_->prompting(); },
+      [this] { return overlays_ ? overlays_->band_rect() : devices::BandRect{}; }));
   prompt_card_.SetColourTableSource(devices::MakeColourTableSource(settings_));
   prompt_output_ = std::make_unique<devices::PromptOutput>(prompt_card_, settings_, host_,
                                                            prompt_link_, devices::NoCardDrivers());
   // A display that went away takes no more words: the prompt stops at once.
   prompt_output_->SetLinkHandlers([this](const std::string&) { engine_->CardLost(); },
                                   [this] { engine_->ShowIdlePage(); });
-  if (prompt_output_->Open()) engine_->ShowIdlePage();
+  if (prompt_output_->Open()) {
+    engine_->ShowIdlePage();
+    if (overlays_->band_on()) overlays_->BandSettingsChanged();
+  }
   if (PromptWindows* windows = prompt_link_.windows())
     windows->OutputOpened(prompt_output_->soft_card());
 }
@@ -377,8 +382,7 @@ void Application::Redraw() {
   RefreshScriptWindows();
 }
 
-// The bookmark and snapshot windows arrive with their own feature; the timing window is
-// refreshed with the run order.
+// The bookmark and snapshot windows and the timing window are refreshed with the run order.
 void Application::MarkersChanged() {
   RefreshScriptWindows();
 }

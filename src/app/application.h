@@ -34,6 +34,7 @@
 #include "devices/set_up_block.h"
 #include "formats/script_files.h"
 #include "platform/host.h"
+#include "prompt/overlays.h"
 #include "prompt/prompt_fonts.h"
 #include "prompt/prompt_render.h"
 #include "prompt/remote_prompting.h"
@@ -136,6 +137,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   // The prompt: the engine, the card it feeds, the output behind the card, and what the
   // windows do when it changes.
   prompt::ScrollEngine& engine() { return *engine_; }
+  prompt::Overlays& overlays() { return *overlays_; }
   devices::PromptCard& prompt_card() { return prompt_card_; }
   devices::PromptOutput* prompt_output() { return prompt_output_.get(); }
   void SetPromptWindows(PromptWindows* windows) { prompt_link_.SetWindows(windows); }
@@ -336,6 +338,7 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   PromptLink prompt_link_{*this};
   std::unique_ptr<devices::PromptOutput> prompt_output_;
   std::unique_ptr<prompt::ScrollEngine> engine_;
+  std::unique_ptr<prompt::Overlays> overlays_;
   std::unique_ptr<EditorPromptHooks> editor_prompt_hooks_;
   std::unique_ptr<prompt::RemotePrompting> remote_prompting_;
   std::unique_ptr<MosLink> mos_link_;

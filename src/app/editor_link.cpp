@@ -34,7 +34,6 @@ void EditorLink::ScriptEdited(const editor::EditNotice& notice) {
       }
     }
   }
-  // The bookmarks window arrives with the bookmarks and snapshots feature and refreshes here.
   if (windows_ != nullptr) windows_->PreviewChanged();
 }
 
@@ -47,10 +46,13 @@ void EditorLink::PlayMacro(int macro) {
   NotAvailable("Macro " + std::to_string(macro + 1));
 }
 
-// The background message, timer and the Return button arrive with the prompt overlays.
-void EditorLink::SetBackgroundMessage(const std::string& /*text*/) {
-  NotAvailable("Background message");
+void EditorLink::SetBackgroundMessage(const std::string& text) {
+  app_.overlays().SetBackgroundMessage(text);
+  // The preview shows the band too.
+  app_.RefreshScriptWindows();
 }
+
+// The background timer and the Return button arrive with the timer overlays.
 
 void EditorLink::StartBackgroundTimer(int /*seconds*/) {
   NotAvailable("Background timer");

@@ -167,6 +167,7 @@ void Application::HousekeepingCycle() {
     view_->ShowTimeOfDay(time);
   }
   ServiceMosLink();
+  overlays_->Tick();
   housekeeping_second_kind_ = !housekeeping_second_kind_;
   StepConfigSaveCountdown();
 }

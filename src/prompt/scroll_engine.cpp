@@ -632,14 +632,35 @@ void ScrollEngine::StopSteps() {
 }
 
 void ScrollEngine::SendIdlePage() {
-  const std::vector<std::uint8_t> page = DrawIdlePage(idle_faces_, options_.idle);
+  SendRows(CardCommand::kNewPage, DrawIdlePage(idle_faces_, options_.idle));
+}
+
+bool ScrollEngine::ShowPage(const std::vector<std::uint8_t>& page) {
+  if (prompting_ || page.size() != static_cast<std::size_t>(kRowBytes) * kPageRows) return false;
+  SendRows(CardCommand::kNewPage, page);
+  return true;
+}
+
+void ScrollEngine::SendBand(const std::vector<std::uint8_t>& band) {
+  SendRows(CardCommand::kBand, band);
+}
+
+void ScrollEngine::SendSetUp() {
+  if (prompting_) {
+    RequestHeldOperation(HeldOp::kSetUp);
+  } else {
+    card_.SendSetUp(false);
+  }
+}
+
+void ScrollEngine::SendRows(CardCommand::Code code, const std::vector<std::uint8_t>& raster) {
   words_.clear();
-  for (int row = 0; row < kPageRows; ++row) {
-    EncodeRow(std::span<const std::uint8_t>(page).subspan(static_cast<std::size_t>(row) * kRowBytes,
-                                                          kRowBytes),
+  const std::size_t rows = raster.size() / kRowBytes;
+  for (std::size_t row = 0; row < rows; ++row) {
+    EncodeRow(std::span<const std::uint8_t>(raster).subspan(row * kRowBytes, kRowBytes),
               colour_map_, words_);
   }
-  Send(CardCommand::kNewPage);
+  Send(code);
   card_.SendData(words_);
 }
 

@@ -233,6 +233,13 @@ class ScrollEngine : public SpeedEngine {
   void ShowIdlePage() {
     if (!prompting_) SendIdlePage();
   }
+  // A whole page of colour numbers (896 rows) in place of the script, while not prompting: a
+  // prompt message or the clock. Yields whether it was sent.
+  bool ShowPage(const std::vector<std::uint8_t>& page);
+  // The background band's rows; the card lays them over whatever it shows.
+  void SendBand(const std::vector<std::uint8_t>& band);
+  // The set-up block again after the band moved: at once, or held while prompting.
+  void SendSetUp();
 
   // Requests a held operation (only while prompting; a pending stop is never overwritten).
   void RequestHeldOperation(HeldOp op);
@@ -294,6 +301,7 @@ class ScrollEngine : public SpeedEngine {
   void RefreshPreview();
   void CheckSlugPause();
   void SendIdlePage();
+  void SendRows(devices::CardCommand::Code code, const std::vector<std::uint8_t>& raster);
 
   store::e_object* StartLine(StartKind kind, store::e_object* given) const;
   PromptPosition Stepped(PromptPosition position, int rows) const;

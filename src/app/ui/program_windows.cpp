@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "app/application.h"
-#include "app/ui/programme_list_windows.h"
+#include "app/ui/bookmark_windows.h"
 #include "app/ui/find_windows.h"
+#include "app/ui/overlay_windows.h"
+#include "app/ui/programme_list_windows.h"
 #include "app/ui/prompt_windows.h"
 #include "app/ui/run_order_shell.h"
 #include "app/ui/serial_windows.h"
@@ -59,6 +61,10 @@ ProgramWindows::ProgramWindows(app::Application& app)
                                                      run_order_shell_,
                                                      [this] { return edit_screen_.data(); });
   programme_list_ = new ProgrammeListWindows(app_, main_form_, run_screen_);
+  bookmark_windows_ =
+      new BookmarkWindows(app_, main_form_, run_screen_, [this] { return edit_screen_.data(); });
+  programme_list_->SetMarkedLinesRefresh([this] { bookmark_windows_->Refresh(); });
+  overlay_windows_ = new OverlayWindows(app_, main_form_, preview_);
   station_lights_ = std::make_unique<TStationLights>(main_form_);
   app_.SetStationLinkView(station_lights_.get());
   serial_windows_ =

@@ -31,6 +31,8 @@ class TSerialWindows;
 class TRunScreen;
 class RunOrderShell;
 class ProgrammeListWindows;
+class BookmarkWindows;
+class OverlayWindows;
 
 class ProgramWindows : private app::EditorWindows {
  public:
@@ -52,6 +54,8 @@ class ProgramWindows : private app::EditorWindows {
   RunOrderShell& run_order_shell() { return *run_order_shell_; }
   TPromptWindows& prompt_windows() { return *prompt_windows_; }
   ProgrammeListWindows& programme_list() { return *programme_list_; }
+  BookmarkWindows& bookmark_windows() { return *bookmark_windows_; }
+  OverlayWindows& overlay_windows() { return *overlay_windows_; }
   app::EditorLink& editor_link() { return editor_link_; }
 
  private:
@@ -81,6 +85,8 @@ class ProgramWindows : private app::EditorWindows {
   RunOrderShell* run_order_shell_ = nullptr;  // a child of the main window
   std::unique_ptr<TPromptWindows> prompt_windows_;
   ProgrammeListWindows* programme_list_ = nullptr;  // a child of the main window
+  BookmarkWindows* bookmark_windows_ = nullptr;     // a child of the main window
+  OverlayWindows* overlay_windows_ = nullptr;       // a child of the main window
   std::unique_ptr<TStationLights> station_lights_;
   std::unique_ptr<TSerialWindows> serial_windows_;
 };

@@ -164,8 +164,8 @@ void ProgrammeListWindows::TimingFrom(store::e_object* line) {
 }
 
 void ProgrammeListWindows::MarkedLinesChanged() {
-  // The marked-lines (bookmarks) window comes with the bookmarks and snapshots; the editor
-  // and the run order, which show the marks today, have been redrawn already.
+  // The editor and the run order have been redrawn already; the marked-line lists follow.
+  if (refresh_marks_) refresh_marks_();
 }
 
 }  // namespace telvane::ui

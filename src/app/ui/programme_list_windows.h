@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 #include "runorder/programmes.h"
 #include "runorder/ui/program_screen.h"
@@ -37,6 +38,8 @@ class ProgrammeListWindows : public QObject, public runorder::ProgrammeView {
   // why nothing opens. True when the window is open.
   bool OpenByOperator();
   TProgramScreen* screen() const { return screen_.data(); }
+  // What refreshes the bookmarks and snapshot lists when a programme changes the marks.
+  void SetMarkedLinesRefresh(std::function<void()> refresh) { refresh_marks_ = std::move(refresh); }
 
   // runorder::ProgrammeView
   void ProgrammesChanged() override;
@@ -53,6 +56,7 @@ class ProgrammeListWindows : public QObject, public runorder::ProgrammeView {
   QPointer<TRunScreen> run_screen_;
   QPointer<TProgramScreen> screen_;
   QTimer reopen_;
+  std::function<void()> refresh_marks_;
 };
 
 }  // namespace telvane::ui

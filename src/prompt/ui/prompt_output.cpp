@@ -137,14 +137,18 @@ void TPromptOutput::SetBlack(bool black) {
 QImage TPromptOutput::DrawFrame() {
   const prompt::PreviewFrame frame = Frame();
   prompt::PreviewImage image(frame.width, frame.height);
-  if (const std::optional<prompt::IdlePageLook> idle =
-          idle_ && idle_shown_ ? idle_() : std::nullopt) {
+  // A message page stands in for the script.
+  const bool page_drawn = page_ && page_(image);
+  const std::optional<prompt::IdlePageLook> idle =
+      !page_drawn && idle_ && idle_shown_ ? idle_() : std::nullopt;
+  if (idle) {
     std::fill(image.pixels.begin(), image.pixels.end(),
               static_cast<std::uint8_t>(idle->black ? 0 : idle->background));
     prompt::DrawIdlePreview(idle_faces_, *idle, image);
-  } else {
+  } else if (!page_drawn) {
     prompt::DrawPreview(renderer_, frame.top, image);
   }
+  if (band_) band_(image);
   QImage shown(image.width, image.height, QImage::Format_RGB32);
   for (int y = 0; y < image.height; ++y) {
     auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));

@@ -39,6 +39,13 @@ class TPromptOutput : public QWidget {
   }
   // A blanked prompt shows black until the next draw.
   void SetBlack(bool black);
+  // What the card shows over or instead of the script: page draws a whole page (a prompt
+  // message) and yields true when it did; band draws the background band over the rest.
+  void SetOverlaySources(std::function<bool(prompt::PreviewImage&)> page,
+                         std::function<void(prompt::PreviewImage&)> band) {
+    page_ = std::move(page);
+    band_ = std::move(band);
+  }
 
   // While prompting the preview shows the editor's caret and a click places it.
   void SetPromptingSource(std::function<bool()> prompting) { prompting_ = std::move(prompting); }
@@ -87,6 +94,8 @@ class TPromptOutput : public QWidget {
   std::function<prompt::PromptPosition()> top_;
   std::function<std::optional<prompt::IdlePageLook>()> idle_;
   bool idle_shown_ = true;
+  std::function<bool(prompt::PreviewImage&)> page_;
+  std::function<void(prompt::PreviewImage&)> band_;
   prompt::FontFaces idle_faces_;
   std::function<bool()> prompting_;
   std::function<prompt::CaretPlace()> caret_;

@@ -1,0 +1,167 @@
+// The bookmarks and snapshot windows of the operator's program on the demo script: lines
+// marked from the Edit menu listed in script order, a bookmark named, found and prompted
+// from, and every marker of a kind cleared.
+
+#include "app/ui/bookmark_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "app/ui/main_form.h"
+#include "editor/ui/edit_screen.h"
+#include "program_under_test.h"
+#include "store/line_record.h"
+
+namespace telvane::ui {
+namespace {
+
+namespace lf = store::line_flag;
+
+class BookmarkWindowsTest : public testing::ProgramTest {
+ protected:
+  BookmarkWindowsTest() {
+    StartProgram({dir.File("demo.tvl")});
+    vh.dialogs.asked.clear();
+  }
+  QAction* Item(const char* name) const { return form->Item(QString::fromLatin1(name)); }
+  BookmarkWindows& windows() { return program->windows.bookmark_windows(); }
+  // The demo's n-th line with text.
+  store::e_object* TextLine(int n) {
+    for (store::e_object* line = app->store().first_line(); line != app->store().edit_tail();
+         line = line->next) {
+      if (!line->text_a.empty() && !store::IsSlugLine(*line) && n-- == 0) return line;
+    }
+    return nullptr;
+  }
+  // Marks the line from the Edit menu, the caret on it.
+  void Mark(store::e_object* line, const char* item) {
+    edit->model().MoveCaretTo(line, 0);
+    Item(item)->trigger();
+  }
+  static QStringList Column(QTableWidget* grid, int column) {
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+      const QTableWidgetItem* item = grid->item(row, column);
+      texts << (item != nullptr ? item->text() : QStringLiteral("<none>"));
+    }
+    return texts;
+  }
+  static QString Text(const store::e_object* line) {
+    return QString::fromLatin1(line->text_a + line->text_b);
+  }
+};
+
+TEST_F(BookmarkWindowsTest, ListsBookmarksInScriptOrderAndPromptsFromTheOneFound) {
+  Item("ViewMarkedLineItem")->trigger();
+  QWidget* window = windows().bookmarks();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(Item("ViewMarkedLineItem")->isChecked());
+  auto* grid = window->findChild<QTableWidget*>(QStringLiteral("MarkedLineGrid"));
+  EXPECT_EQ(Column(grid, 2), QStringList{QStringLiteral("<none>")}) << "one empty row";
+
+  store::e_object* early = TextLine(2);
+  store::e_object* middle = TextLine(8);
+  store::e_object* late = TextLine(14);
+  ASSERT_NE(late, nullptr);
+  // Marked out of order; the list is in script order and follows each mark.
+  Mark(late, "EditMarkLineItem");
+  Mark(early, "EditMarkLineItem");
+  Mark(middle, "EditMarkLineItem");
+  EXPECT_EQ(Column(grid, 2), (QStringList{Text(early), Text(middle), Text(late)}));
+
+  // Naming the later two the same: the go-to field finds the first of them.
+  app->store().MarkChanged(false);
+  grid->item(1, 0)->setText(QStringLiteral("weather"));
+  grid->item(2, 0)->setText(QStringLiteral("weather"));
+  EXPECT_EQ(middle->bookmark_name, "weather");
+  EXPECT_TRUE(app->store().script_changed());
+
+  edit->model().MoveCaretTo(early, 0);
+  auto* go_to = window->findChild<QLineEdit*>(QStringLiteral("GoToEdit"));
+  go_to->setText(QStringLiteral("  weather "));
+  emit go_to->returnPressed();
+  EXPECT_TRUE(go_to->text().isEmpty());
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(app->store().current_line().get(), middle);
+  EXPECT_EQ(windows().bookmark_line(), middle);
+
+  // A name no bookmark has: told so, and nothing moves.
+  go_to->setText(QStringLiteral("sport"));
+  emit go_to->returnPressed();
+  ASSERT_EQ(vh.dialogs.asked.size(), 1U);
+  EXPECT_NE(vh.dialogs.asked[0].text.find("\"sport\""), std::string::npos);
+  EXPECT_EQ(windows().bookmark_line(), middle);
+  go_to->clear();
+
+  window->findChild<QToolButton*>(QStringLiteral("PromptBtn"))->click();
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->engine().prompting(); }, 5000));
+  EXPECT_EQ(app->engine().preview_top().line, middle);
+  app->engine().RequestStop();
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return !app->engine().prompting(); }, 5000));
+
+  // Clear asks first; Cancel keeps every bookmark, OK removes them all.
+  vh.dialogs.answers = {platform::BoxAnswer::kCancel, platform::BoxAnswer::kOk};
+  auto* clear = window->findChild<QToolButton*>(QStringLiteral("ClearBtn"));
+  clear->click();
+  EXPECT_EQ(grid->rowCount(), 3);
+  clear->click();
+  EXPECT_EQ(Column(grid, 2), QStringList{QStringLiteral("<none>")});
+  EXPECT_FALSE(store::HasFlag(*middle, lf::kBookmark));
+  EXPECT_EQ(windows().bookmark_line(), nullptr);
+
+  // Without a bookmark the prompt button says so instead of starting.
+  vh.dialogs.asked.clear();
+  window->findChild<QToolButton*>(QStringLiteral("PromptBtn"))->click();
+  vh.loop.Advance(500);
+  EXPECT_FALSE(app->engine().prompting());
+  ASSERT_EQ(vh.dialogs.asked.size(), 1U);
+  EXPECT_EQ(vh.dialogs.asked[0].text, app->MessageText(125));
+
+  window->close();
+  EXPECT_FALSE(Item("ViewMarkedLineItem")->isChecked());
+}
+
+TEST_F(BookmarkWindowsTest, SnapshotWindowListsClearsAndChoosesTheLineToPromptFrom) {
+  Item("ViewSnapshotItem")->trigger();
+  QWidget* window = windows().snapshots();
+  ASSERT_NE(window, nullptr);
+  auto* grid = window->findChild<QTableWidget*>(QStringLiteral("SnapshotGrid"));
+  EXPECT_EQ(Column(grid, 0), QStringList{QStringLiteral("<none>")});
+
+  // Clear with nothing to clear changes nothing.
+  app->store().MarkChanged(false);
+  vh.dialogs.answers = {platform::BoxAnswer::kOk};
+  window->findChild<QToolButton*>(QStringLiteral("SnapshotClearBtn"))->click();
+  EXPECT_FALSE(app->store().script_changed());
+
+  store::e_object* first = TextLine(3);
+  store::e_object* second = TextLine(9);
+  Mark(second, "EditSnapshotLineItem");
+  EXPECT_EQ(Column(grid, 0), (QStringList{Text(second), QStringLiteral("<none>")}))
+      << "one snapshot shows above an empty second row";
+  EXPECT_EQ(windows().bookmark_line(), second) << "the first snapshot when none was chosen";
+  Mark(first, "EditSnapshotLineItem");
+  EXPECT_EQ(Column(grid, 0), (QStringList{Text(first), Text(second)}));
+
+  edit->model().MoveCaretTo(TextLine(0), 0);
+  emit grid->cellDoubleClicked(1, 0);
+  EXPECT_EQ(windows().bookmark_line(), second);
+  EXPECT_EQ(app->store().current_line().get(), second);
+
+  app->store().MarkChanged(false);
+  vh.dialogs.answers = {platform::BoxAnswer::kOk};
+  window->findChild<QToolButton*>(QStringLiteral("SnapshotClearBtn"))->click();
+  EXPECT_TRUE(app->store().script_changed());
+  EXPECT_FALSE(store::HasFlag(*first, lf::kSnapshot));
+  EXPECT_EQ(Column(grid, 0), QStringList{QStringLiteral("<none>")});
+
+  Item("ViewSnapshotItem")->trigger();
+  EXPECT_FALSE(Item("ViewSnapshotItem")->isChecked());
+  EXPECT_TRUE(windows().snapshots() == nullptr || !windows().snapshots()->isVisible());
+}
+
+}  // namespace
+}  // namespace telvane::ui
