@@ -88,7 +88,8 @@ HostParser::HostParser(runorder::RunOrder& run, HostParserHooks& hooks, HostPars
       store_(run.store()),
       hooks_(hooks),
       options_(std::move(options)),
-      first_story_number_(options_.import.auto_story_number) {}
+      first_story_number_(options_.import.auto_story_number),
+      import_line_(store_.refs(), store::OnDelete::kClear, store::OnNewScript::kClear) {}
 
 void HostParser::SetOptions(HostParserOptions options) {
   const int number = options_.import.auto_story_number;
@@ -115,6 +116,17 @@ void HostParser::Feed(std::string_view bytes) {
 }
 
 void HostParser::FeedChar(std::uint8_t byte) {
+  if (import_ && import_line_.get() == nullptr) {
+    import_.reset();
+    held_.clear();
+    state_ = State::kIdle;
+    hooks_.StoryReceiving(false);
+  }
+  Receive(byte);
+  import_line_ = import_ ? import_->insertion_line() : nullptr;
+}
+
+void HostParser::Receive(std::uint8_t byte) {
   // A NUL ends nothing: it is only dropped.
   if (byte == 0) return;
   const std::uint8_t c = options_.translation[byte];

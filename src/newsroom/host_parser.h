@@ -15,6 +15,7 @@
 #include "config/settings.h"
 #include "formats/text_import.h"
 #include "runorder/run_order.h"
+#include "store/line_refs.h"
 
 namespace telvane::newsroom {
 
@@ -109,6 +110,7 @@ class HostParser {
     kSkipToken,
   };
 
+  void Receive(std::uint8_t byte);
   void Command(std::uint8_t letter, bool from_prefix);
   void Text(std::uint8_t c);
   void ImportChar(std::uint8_t c);
@@ -139,6 +141,9 @@ class HostParser {
   // "%" or "q" received as text that may yet turn out to be a command's prefix.
   std::string held_;
   std::optional<formats::TextImport> import_;
+  // The line the story being received fills: cleared when a new script or an edit takes it
+  // away, and the half-received story is then given up.
+  store::LineRef import_line_;
   bool skipping_ = false;
   int descript_count_ = 0;
   std::string argument_;

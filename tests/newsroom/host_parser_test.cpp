@@ -221,6 +221,15 @@ TEST_F(HostParserTest, ClearScriptAndResetForgetHalfReceivedInput) {
   EXPECT_FALSE(hooks.receiving_now);
 }
 
+TEST_F(HostParserTest, AScriptReplacedMidStoryGivesUpTheHalfStory) {
+  Make();
+  parser->Feed("%%B1 A\rhalf a st");
+  store.NewScript();
+  parser->Feed("ory%%E%%B2 B\rwhole%%E");
+  EXPECT_EQ(Script(), (std::vector<std::string>{"#2: [2] B", "whole"}));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
 TEST_F(HostParserTest, UnendedArgumentsAndListsStayBounded) {
   Build({"1"});
   Make();
