@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kListeningNotice = 730;
 constexpr int kConnectedNotice = 729;
-constexpr int kDisconnectedNotice = 1122;
-constexpr int kCannotListenNotice = 1333;
+constexpr int kClientNotice = 904;
+constexpr int kDisconnectedNotice = 833;
 constexpr std::uint32_t kCardHold = 0x080000;
 constexpr std::uint32_t kCardRelease = 0x080001;
 
@@ -23,6 +23,10 @@ newsroom::HostParserOptions ParserOptions(Application& app) {
       newsroom::HostParserOptionsFrom(s, FeedSystemSelected(s));
   options.translation = s.Bool(Key::kTemplateMacTranslation) ? app.tables().mac : app.tables().host;
   return options;
+}
+
+std::string CannotListen(std::uint16_t port) {
+  return "The feed socket could not be opened on port " + std::to_string(port);
 }
 
 }  // namespace
@@ -82,7 +86,7 @@ bool HostLink::Listen(std::uint16_t port) {
   auto server = app_.host().network.CreateServer(
       [this](std::shared_ptr<platform::TcpConnection> c) { Accept(std::move(c)); });
   if (port == 0 || !server->Listen(port)) {
-    app_.ShowStatusMessage(app_.MessageText(kCannotListenNotice) + " " + std::to_string(port));
+    app_.ShowStatusMessage(CannotListen(port));
     return false;
   }
   server_ = std::move(server);
@@ -127,7 +131,8 @@ void HostLink::Dropped(const platform::TcpConnection* connection) {
   peers_.erase(it);
   kept->SetHandler({});
   kept->Close();
-  app_.ShowStatusMessage(app_.MessageText(kDisconnectedNotice) + " " + address);
+  app_.ShowStatusMessage(app_.MessageText(kClientNotice) + " " +
+                         app_.MessageText(kDisconnectedNotice) + " " + address);
 }
 
 void HostLink::Service() {
@@ -208,8 +213,9 @@ bool Application::SetHostFeedOn(bool on) {
     host_link_->Close();
     return true;
   }
-  if (host_link_->Listen(FeedPort(settings_))) return true;
-  Ask(MessageText(kCannotListenNotice), platform::BoxKind::kWarning, platform::BoxButtons::kOk);
+  const std::uint16_t port = FeedPort(settings_);
+  if (host_link_->Listen(port)) return true;
+  Ask(CannotListen(port), platform::BoxKind::kWarning, platform::BoxButtons::kOk);
   return false;
 }
 
