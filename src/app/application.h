@@ -14,8 +14,8 @@
 
 #include "app/config_chooser.h"
 #include "app/dde_links.h"
-#include "app/message_catalogue.h"
 #include "app/host_link.h"
+#include "app/message_catalogue.h"
 #include "app/mos_link.h"
 #include "app/newsroom.h"
 #include "app/program_files.h"

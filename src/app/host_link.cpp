@@ -19,8 +19,7 @@ constexpr std::uint32_t kCardRelease = 0x080001;
 
 newsroom::HostParserOptions ParserOptions(Application& app) {
   const config::Settings& s = app.settings();
-  newsroom::HostParserOptions options =
-      newsroom::HostParserOptionsFrom(s, FeedSystemSelected(s));
+  newsroom::HostParserOptions options = newsroom::HostParserOptionsFrom(s, FeedSystemSelected(s));
   options.translation = s.Bool(Key::kTemplateMacTranslation) ? app.tables().mac : app.tables().host;
   return options;
 }
@@ -154,9 +153,9 @@ void HostLink::Process() {
 std::string HostLink::Join(const runorder::MessagePieces& pieces) const {
   std::string out;
   for (const runorder::MessagePiece& piece : pieces) {
-    const std::string text =
-        std::holds_alternative<int>(piece) ? app_.MessageText(std::get<int>(piece))
-                                           : std::get<std::string>(piece);
+    const std::string text = std::holds_alternative<int>(piece)
+                                 ? app_.MessageText(std::get<int>(piece))
+                                 : std::get<std::string>(piece);
     if (text.empty()) continue;
     if (!out.empty()) out += ' ';
     out += text;

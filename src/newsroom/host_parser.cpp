@@ -317,17 +317,11 @@ void HostParser::Text(std::uint8_t c) {
     if (held_.size() > 2) {
       const std::uint8_t first = static_cast<std::uint8_t>(held_.front());
       held_.erase(0, 1);
-      ImportChar(first);
+      import_->PutChar(first);
     }
     return;
   }
   FlushHeld();
-  ImportChar(c);
-}
-
-void HostParser::ImportChar(std::uint8_t c) {
-  // The engine would read "%%" and a letter as its own command: the parser already decided
-  // that these characters are text.
   import_->PutChar(c);
 }
 
@@ -336,7 +330,7 @@ void HostParser::FlushHeld() {
   const std::string held = std::move(held_);
   held_.clear();
   if (!import_ || skipping_) return;
-  for (const char h : held) ImportChar(static_cast<std::uint8_t>(h));
+  for (const char h : held) import_->PutChar(static_cast<std::uint8_t>(h));
 }
 
 void HostParser::Argument(std::uint8_t c) {
@@ -481,10 +475,10 @@ void HostParser::ApplyRunOrderList() {
     r_object* story = Find(id);
     if (story == nullptr) {
       e_object* first = store_.first_line();
-      e_object* line = store_.IsOnlyLine(first) && store::IsEmptyLine(*first) &&
-                               !store::IsSlugLine(*first)
-                           ? first
-                           : store_.InsertLine(store_.last_line(), true);
+      e_object* line =
+          store_.IsOnlyLine(first) && store::IsEmptyLine(*first) && !store::IsSlugLine(*first)
+              ? first
+              : store_.InsertLine(store_.last_line(), true);
       if (line == nullptr) break;
       const std::string slug = std::string(1, store_.options().slug_open_bracket) + id +
                                store_.options().slug_close_bracket;
@@ -599,8 +593,8 @@ void HostParser::InsertAfterAir(std::string_view id) {
 void HostParser::StartAt(std::string_view id) {
   r_object* story = Find(id);
   if (story == nullptr) return;
-  hooks_.HostStatus({store_.prompting() ? host_message::kPromptRestarted
-                                        : host_message::kPromptStarted});
+  hooks_.HostStatus(
+      {store_.prompting() ? host_message::kPromptRestarted : host_message::kPromptStarted});
   hooks_.StartPromptAt(*story);
 }
 

@@ -113,7 +113,6 @@ class HostParser {
   void Receive(std::uint8_t byte);
   void Command(std::uint8_t letter, bool from_prefix);
   void Text(std::uint8_t c);
-  void ImportChar(std::uint8_t c);
   void FlushHeld();
   void Argument(std::uint8_t c);
   void EndArgument();

@@ -54,8 +54,8 @@ class HostParserTest : public runorder::testing::RunOrderTest {
       std::string text = l->text_a + l->text_b;
       if (store::IsSlugLine(*l) && l->story != nullptr) {
         const int status = static_cast<int>(runorder::StatusOf(*l->story));
-        text = "#" + l->story->story_id + (status != 0 ? "/" + std::to_string(status) : "") +
-               ": " + text;
+        text = "#" + l->story->story_id + (status != 0 ? "/" + std::to_string(status) : "") + ": " +
+               text;
       }
       out.push_back(text);
     }
@@ -77,27 +77,34 @@ struct StreamCase {
 TEST_F(HostParserTest, StreamsBuildTheSameScriptHoweverSplit) {
   const std::vector<StreamCase> cases = {
       {"percent, qq and code 2 begin alike",
-       "%%B101 FIRE\rSmoke rose.\r\r%%E\x02" "102 FLOOD\rWater.\x03qqB103 WIND\rGusts.qqE",
+       "%%B101 FIRE\rSmoke rose.\r\r%%E\x02"
+       "102 FLOOD\rWater.\x03qqB103 WIND\rGusts.qqE",
        {"#101: [101] FIRE", "Smoke rose.", "#102: [102] FLOOD", "Water.", "#103: [103] WIND",
         "Gusts."}},
       {"percent before a non-letter stays text",
        "%%B7 A\rFifty %%, then %%%B8 M\rmore%%E",
        {"#7: [7] A", "Fifty %%, then %", "#8: [8] M", "more"}},
       {"one carriage return joins, two make a gap",
-       "%%B1 S\rone\rtwo\r\rthree%%E", {"#1: [1] S", "one two", "", "three"}},
+       "%%B1 S\rone\rtwo\r\rthree%%E",
+       {"#1: [1] S", "one two", "", "three"}},
       {"descript width drops the first characters of text lines only",
-       "%%B1 SLUG\rABCDEFtext\rGHIJKLmore%%E", {"#1: [1] SLUG", "text more"},
+       "%%B1 SLUG\rABCDEFtext\rGHIJKLmore%%E",
+       {"#1: [1] SLUG", "text more"},
        [](HostParserOptions& o) { o.descript_width = 6; }},
       {"end without begin does nothing", "%%Etext%%E", {""}},
       {"NUL inside a chunk is only dropped",
-       std::string("%%B1 S\rab\0cd%%E", 15), {"#1: [1] S", "abcd"}},
+       std::string("%%B1 S\rab\0cd%%E", 15),
+       {"#1: [1] S", "abcd"}},
       {"command letters keep their case under force uppercase",
-       "%%B1 s\rlow%%E%%B2 t\rx%%E%%m1,2\r", {"#2: [2] T", "X", "#1: [1] S", "LOW"},
+       "%%B1 s\rlow%%E%%B2 t\rx%%E%%m1,2\r",
+       {"#2: [2] T", "X", "#1: [1] S", "LOW"},
        [](HostParserOptions& o) { o.import.force_uppercase = true; }},
       {"begin without end ends the story before",
-       "%%B1 A\rfirst%%B2 B\rsecond%%E", {"#1: [1] A", "first", "#2: [2] B", "second"}},
+       "%%B1 A\rfirst%%B2 B\rsecond%%E",
+       {"#1: [1] A", "first", "#2: [2] B", "second"}},
       {"skip char ignores text until skip off",
-       "%%B1 A\rkeep ~lost%%Wkept%%E", {"#1: [1] A", "keep kept"},
+       "%%B1 A\rkeep ~lost%%Wkept%%E",
+       {"#1: [1] A", "keep kept"},
        [](HostParserOptions& o) { o.skip_char = '~'; }},
   };
   for (const StreamCase& c : cases) {
@@ -121,8 +128,8 @@ TEST_F(HostParserTest, StreamsBuildTheSameScriptHoweverSplit) {
 TEST_F(HostParserTest, AStorySentAgainReplacesItOrWaitsBesideItOnAir) {
   Make();
   parser->Feed("%%B5 NEWS\rold text%%E%%B6 NEXT\rnext%%E%%B5 NEWS\rnew text%%E");
-  EXPECT_EQ(Script(), (std::vector<std::string>{"#5/3: [5] NEWS", "new text", "#6: [6] NEXT",
-                                                "next"}));
+  EXPECT_EQ(Script(),
+            (std::vector<std::string>{"#5/3: [5] NEWS", "new text", "#6: [6] NEXT", "next"}));
   EXPECT_EQ(hooks.loaded, (std::vector<std::string>{"5", "6", "5"}));
 
   store.set_prompting(true);
