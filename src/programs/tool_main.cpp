@@ -6,9 +6,9 @@
 
 #include "config/settings_tool.h"
 #include "formats/script_tool.h"
+#include "programs/dde_tool.h"
 #include "newsroom/host_replay.h"
 #include "newsroom/mos_replay.h"
-#include "programs/dde_tool.h"
 #include "programs/program_dir.h"
 #include "prompt/render_tool.h"
 #include "prompt/simulate_tool.h"
