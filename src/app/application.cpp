@@ -103,6 +103,7 @@ void Application::CreateMainWindow() {
   }
   StartDdeLinks();
   StartMosLink();
+  StartHostLink();
   StartMasterSlaveLink();
   // 14., 17.-21., 23., 24., 26. and 28. are the main window's own (pictures, tool bar, hints,
   // captions, status line colours); 9., 15. and 25. arrive with the editor and the newsroom
@@ -348,6 +349,7 @@ void Application::ApplySettings() {
   engine_->options() = prompt::EngineOptionsFrom(settings_);
   MasterSlaveSettingsChanged();
   if (serial_link_) serial_link_->ApplySettings();
+  if (host_link_) host_link_->ApplySettings();
 }
 
 void Application::ApplyPromptFonts() {
@@ -508,6 +510,7 @@ void Application::ShowStoryInEditor(store::r_object* entry) {
 bool Application::FileNew() {
   if (!ConfirmReplaceScript()) return false;
   store_.NewScript();
+  if (host_link_) host_link_->ResetParser();
   files_.set_current_file_name("");
   WaitForBusyWork();
   RefreshScriptWindows();

@@ -14,6 +14,7 @@
 
 #include "app/config_chooser.h"
 #include "app/dde_links.h"
+#include "app/host_link.h"
 #include "app/message_catalogue.h"
 #include "app/mos_link.h"
 #include "app/newsroom.h"
@@ -105,6 +106,13 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   // The network button of the MOS system: listening on (warning 1333 when the port cannot be
   // opened; false then) or off. The running orders stay with the link either way.
   bool SetMosLinkOn(bool on);
+  // The host feed: its parser takes the host line at once; the feed socket listens from the
+  // start with "Nexus Listening" when a feed system is selected.
+  void StartHostLink();
+  // The network button of a feed system: the feed socket listening on (warning 1333 when the
+  // port cannot be opened; false then) or off.
+  bool SetHostFeedOn(bool on);
+  HostLink* host_link() { return host_link_.get(); }
   // The main window's listening and connected lights follow the MOS link.
   std::function<void(bool listening, bool connected)> on_mos_lights;
   // A message box whose text is also written to the operator log.
@@ -349,6 +357,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   // The "Master/Slave" switch and server port the link was opened with.
   std::optional<std::pair<bool, int>> master_slave_opened_;
   std::unique_ptr<SerialLink> serial_link_;
+  // After the serial link: it is gone before the line that feeds it.
+  std::unique_ptr<HostLink> host_link_;
   std::string config_path_;
   std::string tpl_path_;
   std::string tro_path_;

@@ -117,7 +117,9 @@ void Application::Destroy() {
   if (destroyed_) return;
   destroyed_ = true;
   closing_ = true;
-  // The devices and serial ports close with their owners.
+  // The devices and serial ports close with their owners; the host feed goes before the
+  // script it fills.
+  host_link_.reset();
   store_.FreeScriptStore();
   time_prompt_.reset();
   picture_rewrap_.reset();

@@ -54,6 +54,7 @@ bool Application::Zap() {
     return false;
   }
   store_.NewScript();
+  if (host_link_) host_link_->ResetParser();
   RefreshScriptWindows();
   return true;
 }
@@ -71,6 +72,10 @@ bool Application::SelectNewsroom(NewsroomSystem system) {
   // 3. to 5. The links of the systems arrive with their own subsystems; here the choice, its
   //    settings and the buttons that show it change.
   ApplyNewsroom(settings_, system);
+  if (host_link_) {
+    if (!FeedSystemSelected(settings_)) host_link_->Close();
+    host_link_->ApplySettings();
+  }
   // 6.
   if (view_ != nullptr) view_->NewsroomChanged();
   ClearStatusLine();

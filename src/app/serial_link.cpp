@@ -72,16 +72,8 @@ void SerialLink::Warning(std::string_view text) {
 }
 
 void SerialLink::HostLineData(std::string_view bytes) {
-  if (host_receiver_ != nullptr) {
-    host_receiver_->HostLineData(bytes);
-    return;
-  }
-  // The host feed's parser comes with the host line protocol; until then the operator hears
-  // once that the feed goes nowhere.
-  if (!host_unserved_reported_) {
-    app_.ShowStatusMessage("Host line feed not available");
-    host_unserved_reported_ = true;
-  }
+  // Host input is taken only once the main window and the feed's parser exist.
+  if (host_receiver_ != nullptr) host_receiver_->HostLineData(bytes);
 }
 
 void SerialLink::CaptionLineChanged(bool open) {

@@ -72,7 +72,6 @@ class SerialLink : private devices::SerialLinesView, private devices::CaptionSin
   HostLineReceiver* host_receiver_ = nullptr;
   std::unique_ptr<devices::SerialLines> lines_;
   std::unique_ptr<devices::CaptionOutput> captions_;
-  bool host_unserved_reported_ = false;
   bool overflow_reported_ = false;
 };
 

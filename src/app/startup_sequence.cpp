@@ -137,6 +137,8 @@ void Application::ServiceCycle() {
     close_confirmed_ = false;
     return;
   }
+  // Queued host input that waited for a save.
+  if (host_link_) host_link_->Service();
   // 5.
   if (housekeeping_due_) {
     housekeeping_due_ = false;

@@ -7,6 +7,7 @@
 #include "config/settings_tool.h"
 #include "formats/script_tool.h"
 #include "programs/dde_tool.h"
+#include "newsroom/host_replay.h"
 #include "newsroom/mos_replay.h"
 #include "programs/program_dir.h"
 #include "prompt/render_tool.h"
@@ -36,7 +37,11 @@ int Usage(std::ostream& out) {
          "                         Stand Control') and print each text poked into it\n"
          "  mos-replay [--mos-id ID] FILE...\n"
          "                         feed recorded MOS messages (8-bit or two-byte) to a fresh\n"
-         "                         script; print each reply and the run order\n";
+         "                         script; print each reply and the run order\n"
+         "  host-replay [--feed] FILE\n"
+         "                         feed a recorded host stream to a fresh script; print the\n"
+         "                         run order and the story texts (--feed: as the Nexus\n"
+         "                         feed, Dalet, MaxiMedia or CEA place and delete stories)\n";
   return 2;
 }
 
@@ -64,6 +69,9 @@ int main(int argc, char** argv) {
   if (command == "dde-listen") return telvane::RunDdeListenCommand(args, std::cout, std::cerr);
   if (command == "mos-replay") {
     return telvane::newsroom::RunMosReplayCommand(args, std::cout, std::cerr);
+  }
+  if (command == "host-replay") {
+    return telvane::newsroom::RunHostReplayCommand(args, std::cout, std::cerr);
   }
   if (command == "help" || command == "--help") {
     Usage(std::cout);

@@ -292,6 +292,17 @@ void TMainForm::BuildToolPanel() {
       }
       return;
     }
+    if (app::FeedSystemSelected(app_.settings())) {
+      if (down) {
+        network->setChecked(app_.SetHostFeedOn(true));
+      } else if (app_.Ask(app_.MessageText(550), platform::BoxKind::kConfirmation,
+                          platform::BoxButtons::kOkCancel) == platform::BoxAnswer::kOk) {
+        app_.SetHostFeedOn(false);
+      } else {
+        network->setChecked(true);
+      }
+      return;
+    }
     // Without a newsroom system the button only says so and comes up again.
     network->setChecked(false);
     app_.Ask(app_.MessageText(1084), platform::BoxKind::kInformation, platform::BoxButtons::kOk);

@@ -1,0 +1,55 @@
+// Any bytes on the host feed, with the options a first byte chooses: never a crash, and the
+// script's links hold.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "newsroom/host_parser.h"
+#include "runorder/headless_run_order.h"
+#include "support/fixed_measure.h"
+#include "support/quiet_notices.h"
+
+namespace {
+
+class QuietHooks : public telvane::newsroom::HostParserHooks {
+ public:
+  explicit QuietHooks(telvane::store::ScriptStore& store) : store_(store) {}
+  void HostStatus(const telvane::runorder::MessagePieces&) override {}
+  void StoryReceiving(bool) override {}
+  void StoryLoaded(telvane::store::r_object&) override {}
+  void StartPromptAt(telvane::store::r_object&) override {}
+  void CardHold(bool) override {}
+  void HoldForHost() override {}
+  void ClearScript() override { store_.NewScript(); }
+
+ private:
+  telvane::store::ScriptStore& store_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace telvane;
+  if (size < 1) return 0;
+  testing::FixedMeasure measure;
+  testing::QuietNotices notices;
+  store::ScriptStore store(measure, notices);
+  store.NewScript();
+  runorder::HeadlessRunOrderObserver observer;
+  runorder::HeadlessRunOrderDialogs dialogs;
+  runorder::RunOrder run(store, observer, dialogs);
+  QuietHooks hooks(store);
+  newsroom::HostParserOptions options;
+  options.feed_system = (data[0] & 1) != 0;
+  options.load_dropped = (data[0] & 2) != 0;
+  options.descript_width = (data[0] & 4) != 0 ? 3 : 0;
+  options.import.accept_cr = (data[0] & 8) != 0;
+  options.import.force_uppercase = (data[0] & 16) != 0;
+  options.auto_resequence = (data[0] & 32) != 0;
+  newsroom::HostParser parser(run, hooks, options);
+  parser.Feed(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  parser.Feed("%%E");
+  if (store.CheckScriptLinks().code != 0) std::abort();
+  return 0;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The host feed's way in: bytes of the host serial line and of the feed socket are queued and
+// handed to the one parser on the main thread. The feed socket listens while the Nexus feed,
+// Dalet, MaxiMedia or CEA is the newsroom system; feeds may connect one after another, and a
+// peer that connects and sends nothing holds nothing up.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/serial_link.h"
+#include "newsroom/host_parser.h"
+#include "platform/host.h"
+
+namespace telvane::app {
+
+class Application;
+
+class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
+ public:
+  explicit HostLink(Application& app);
+  ~HostLink() override;
+  HostLink(const HostLink&) = delete;
+  HostLink& operator=(const HostLink&) = delete;
+
+  // The host serial line.
+  void HostLineData(std::string_view bytes) override;
+
+  // The feed socket; false (and a status message) when the port cannot be taken.
+  bool Listen(std::uint16_t port);
+  void Close();
+  bool listening() const { return server_ != nullptr; }
+  std::uint16_t port() const { return server_ ? server_->Port() : 0; }
+  int connection_count() const { return static_cast<int>(peers_.size()); }
+
+  // Each service cycle: input that waited for a save or a drag to end goes on.
+  void Service();
+  // "Zap" and a new script.
+  void ResetParser() { parser_.Reset(); }
+  // The configuration changed: the parser takes the new settings.
+  void ApplySettings();
+  const newsroom::HostParser& parser() const { return parser_; }
+
+ private:
+  struct Peer {
+    std::shared_ptr<platform::TcpConnection> connection;
+    std::string address;
+  };
+  void Accept(std::shared_ptr<platform::TcpConnection> connection);
+  void Dropped(const platform::TcpConnection* connection);
+  void Process();
+  std::string Join(const runorder::MessagePieces& pieces) const;
+
+  // newsroom::HostParserHooks
+  void HostStatus(const runorder::MessagePieces& text) override;
+  void StoryReceiving(bool receiving) override;
+  void StoryLoaded(store::r_object& entry) override;
+  void StartPromptAt(store::r_object& entry) override;
+  void CardHold(bool hold) override;
+  void HoldForHost() override;
+  void ClearScript() override;
+
+  Application& app_;
+  newsroom::HostParser parser_;
+  // Chunks received and not yet parsed, host line and feed socket alike, in arrival order.
+  std::deque<std::string> input_;
+  bool processing_ = false;
+  std::unique_ptr<platform::TcpServer> server_;
+  std::vector<Peer> peers_;
+};
+
+// Whether the selected newsroom system sends its scripts as a host feed over the socket.
+bool FeedSystemSelected(const config::Settings& settings);
+// The feed socket's port: that of the selected system, "Nexus Port Number" for the Nexus feed;
+// 0 when the setting is not a port.
+std::uint16_t FeedPort(const config::Settings& settings);
+
+}  // namespace telvane::app

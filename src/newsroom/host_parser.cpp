@@ -1,0 +1,601 @@
+#include "newsroom/host_parser.h"
+
+#include <algorithm>
+
+#include "runorder/story_ids.h"
+#include "runorder/story_merge.h"
+#include "runorder/story_status.h"
+
+namespace telvane::newsroom {
+
+using config::Key;
+using runorder::StoryStatus;
+using store::e_object;
+using store::r_object;
+
+namespace {
+
+constexpr std::uint8_t kCr = 13;
+constexpr std::uint8_t kLf = 10;
+
+bool IsAlnum(std::uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+bool SetAside(const r_object& entry) {
+  const StoryStatus s = runorder::StatusOf(entry);
+  return s == StoryStatus::kDrop || s == StoryStatus::kTemp;
+}
+
+// The story's lines as received paragraphs: lines without a hard return continue into the
+// next one, so the merge lays the paragraph out again as a whole.
+runorder::ReceivedStory ReadStory(const store::ScriptStore& store, r_object& entry) {
+  runorder::ReceivedStory story;
+  const e_object* last = runorder::LastLineOfStory(store, entry.line);
+  const auto read = [&](const e_object*& line) {
+    runorder::ReceivedParagraph p;
+    p.flags = line->flags & ~store::line_flag::kSlugLine;
+    p.studio_text = line->studio_text;
+    for (;;) {
+      const store::StyledText t = store.GetLineText(line);
+      p.text += t.text;
+      p.style += t.style;
+      p.colour += t.colour;
+      if (line == last || store::HasFlag(*line, store::line_flag::kHardReturn)) break;
+      line = line->next;
+    }
+    return p;
+  };
+  const e_object* line = entry.line;
+  story.slug = read(line);
+  while (line != last) {
+    line = line->next;
+    story.body.push_back(read(line));
+  }
+  story.presenter = entry.story_presenter;
+  return story;
+}
+
+}  // namespace
+
+HostParserOptions HostParserOptionsFrom(const config::Settings& s, bool feed_system) {
+  HostParserOptions o;
+  o.import = formats::TextImportOptionsFrom(s);
+  // The parser takes the skip character itself: it switches off again with "%%W".
+  o.import.has_skip_char = false;
+  o.descript_width = std::max(s.Int(Key::kTemplateDescriptWidth), 0);
+  o.force_bold = s.Bool(Key::kTemplateForceBold);
+  const std::string& skip = s.Text(Key::kMainHostSkipChar);
+  if (!skip.empty()) o.skip_char = static_cast<std::uint8_t>(skip[0]);
+  o.feed_system = feed_system;
+  o.load_dropped = s.Bool(Key::kMainNexusLoadDroppedStories);
+  o.auto_resequence = s.Bool(Key::kMainAutoResequence);
+  o.auto_delete_on_air = s.Bool(Key::kScriptAutoDeleteOnAir);
+  o.multi_run = s.Bool(Key::kMenuMultiRun);
+  o.auto_prompt_restart = s.Bool(Key::kTemplateAutoPromptRestart);
+  return o;
+}
+
+HostParser::HostParser(runorder::RunOrder& run, HostParserHooks& hooks, HostParserOptions options)
+    : run_(run),
+      store_(run.store()),
+      hooks_(hooks),
+      options_(std::move(options)),
+      first_story_number_(options_.import.auto_story_number),
+      import_line_(store_.refs(), store::OnDelete::kClear, store::OnNewScript::kClear) {}
+
+void HostParser::SetOptions(HostParserOptions options) {
+  const int number = options_.import.auto_story_number;
+  options_ = std::move(options);
+  first_story_number_ = options_.import.auto_story_number;
+  options_.import.auto_story_number = number;
+}
+
+void HostParser::Reset() {
+  if (import_) hooks_.StoryReceiving(false);
+  import_.reset();
+  state_ = State::kIdle;
+  history_ = {};
+  held_.clear();
+  skipping_ = false;
+  descript_count_ = 0;
+  argument_.clear();
+  list_.clear();
+  options_.import.auto_story_number = first_story_number_;
+}
+
+void HostParser::Feed(std::string_view bytes) {
+  for (const char c : bytes) FeedChar(static_cast<std::uint8_t>(c));
+}
+
+void HostParser::FeedChar(std::uint8_t byte) {
+  if (import_ && import_line_.get() == nullptr) {
+    import_.reset();
+    held_.clear();
+    state_ = State::kIdle;
+    hooks_.StoryReceiving(false);
+  }
+  Receive(byte);
+  import_line_ = import_ ? import_->insertion_line() : nullptr;
+}
+
+void HostParser::Receive(std::uint8_t byte) {
+  // A NUL ends nothing: it is only dropped.
+  if (byte == 0) return;
+  const std::uint8_t c = options_.translation[byte];
+  history_[0] = history_[1];
+  history_[1] = history_[2];
+  history_[2] = c;
+  if (history_[0] == 'q' && history_[1] == 'q') history_[0] = history_[1] = '%';
+  // Commands are recognised on the characters as received, before any folding to upper
+  // case: "%%m" and "%%M" are different commands.
+  if (options_.skip_char && c == *options_.skip_char) {
+    Command('X', false);
+    return;
+  }
+  switch (c) {
+    case 2:
+      Command('B', false);
+      return;
+    case 3:
+      Command('E', false);
+      return;
+    case 4:
+    case 17:
+      Command('I', false);
+      return;
+    case 5:
+    case 16:
+      Command('V', false);
+      return;
+    case 30:
+      Command('U', false);
+      return;
+    case 31:
+      Command('L', false);
+      return;
+    default:
+      break;
+  }
+  if (IsAlnum(c) && history_[0] == '%' && history_[1] == '%') {
+    // "%%%%B": the command's own prefix cannot start another one.
+    history_[2] = 0;
+    Command(c, true);
+    return;
+  }
+  switch (state_) {
+    case State::kIdle:
+      return;
+    case State::kText:
+      Text(c);
+      return;
+    case State::kSkipToken:
+      if (c == kCr || c == ' ') state_ = Resting();
+      return;
+    default:
+      Argument(c);
+      return;
+  }
+}
+
+void HostParser::Command(std::uint8_t letter, bool from_prefix) {
+  if (from_prefix) {
+    // The prefix was taken as text: it goes again, wherever it went.
+    if (state_ == State::kText) {
+      const std::size_t eaten = 2 - std::min<std::size_t>(held_.size(), 2);
+      descript_count_ = std::max(0, descript_count_ - static_cast<int>(eaten));
+      held_.clear();
+    } else if (argument_.size() >= 2) {
+      argument_.resize(argument_.size() - 2);
+    }
+  } else {
+    FlushHeld();
+  }
+  switch (letter) {
+    case 'B':
+    case 'b':
+      BeginStory();
+      return;
+    case 'E':
+    case 'e':
+      EndStory();
+      return;
+    case 'P':
+    case 'p':
+    case 'Q':
+    case 'q':
+    case 'S':
+    case 's':
+    case 'T':
+    case 't':
+    case 'U':
+    case 'u':
+    case 'L':
+    case 'l':
+    case 'I':
+    case 'i':
+    case 'V':
+    case 'v':
+    case 'F':
+    case 'f':
+    case 'G':
+    case 'g':
+    case 'J':
+    case 'j':
+    case 'K':
+    case 'k':
+    case '0':
+    case '1':
+      if (import_) import_->Command(static_cast<char>(letter));
+      return;
+    case '2':
+    case '3':
+      if (store_.prompting()) hooks_.CardHold(letter == '2');
+      return;
+    case 'R':
+    case 'r':
+      list_.clear();
+      argument_.clear();
+      state_ = State::kRunList;
+      return;
+    case 'O':
+    case 'o':
+      ApplyRunOrderList();
+      return;
+    case 'd':
+      if (options_.feed_system && import_) {
+        state_ = State::kSkipToken;
+        return;
+      }
+      argument_.clear();
+      state_ = State::kDrop;
+      return;
+    case 'D':
+      if (options_.feed_system) state_ = State::kSkipToken;
+      return;
+    case 'M':
+    case 'm':
+      argument_.clear();
+      state_ = letter == 'M' ? State::kMoveBefore : State::kMoveAfter;
+      return;
+    case 'A':
+    case 'a':
+      argument_.clear();
+      state_ = State::kAfterAir;
+      return;
+    case 'C':
+      argument_.clear();
+      state_ = State::kStartAt;
+      return;
+    case 'c':
+      hooks_.HoldForHost();
+      hooks_.HostStatus({host_message::kHeldForHost});
+      return;
+    case 'Y':
+    case 'y':
+      if (!store_.prompting() || options_.auto_prompt_restart) {
+        hooks_.ClearScript();
+        Reset();
+      }
+      return;
+    case 'X':
+    case 'x':
+      skipping_ = true;
+      if (state_ == State::kIdle) state_ = State::kText;
+      return;
+    case 'W':
+    case 'w':
+      skipping_ = false;
+      if (state_ == State::kIdle) state_ = State::kText;
+      return;
+    default:
+      return;
+  }
+}
+
+void HostParser::Text(std::uint8_t c) {
+  if (skipping_ || !import_) return;
+  if (c == kCr) {
+    FlushHeld();
+    import_->PutChar(c);
+    descript_count_ = 0;
+    return;
+  }
+  if (c != kLf && descript_count_ < options_.descript_width) {
+    ++descript_count_;
+    return;
+  }
+  if (c == '%' || c == 'q') {
+    held_.push_back(static_cast<char>(c));
+    if (held_.size() > 2) {
+      const std::uint8_t first = static_cast<std::uint8_t>(held_.front());
+      held_.erase(0, 1);
+      import_->PutChar(first);
+    }
+    return;
+  }
+  FlushHeld();
+  import_->PutChar(c);
+}
+
+void HostParser::FlushHeld() {
+  if (held_.empty()) return;
+  const std::string held = std::move(held_);
+  held_.clear();
+  if (!import_ || skipping_) return;
+  for (const char h : held) import_->PutChar(static_cast<std::uint8_t>(h));
+}
+
+void HostParser::Argument(std::uint8_t c) {
+  if (c == kCr) {
+    EndArgument();
+    return;
+  }
+  if (c < 32) return;
+  if (state_ == State::kRunList) {
+    if (c == ' ' || c == ',') {
+      if (!argument_.empty() && list_.size() < kMaxListStories) list_.push_back(argument_);
+      argument_.clear();
+      return;
+    }
+  }
+  // A peer that never sends the end of the argument cannot grow it without end.
+  if (argument_.size() < kMaxArgument) argument_.push_back(static_cast<char>(c));
+}
+
+void HostParser::EndArgument() {
+  const State state = state_;
+  const std::string argument = Trimmed(argument_);
+  argument_.clear();
+  state_ = Resting();
+  switch (state) {
+    case State::kRunList:
+      if (!argument.empty() && list_.size() < kMaxListStories) list_.push_back(argument);
+      ApplyRunOrderList();
+      return;
+    case State::kDrop:
+      DropStory(argument);
+      return;
+    case State::kMoveBefore:
+    case State::kMoveAfter:
+      MoveStory(argument, state == State::kMoveBefore);
+      return;
+    case State::kAfterAir:
+      InsertAfterAir(argument);
+      return;
+    case State::kStartAt:
+      StartAt(argument);
+      return;
+    default:
+      return;
+  }
+}
+
+r_object* HostParser::Find(std::string_view id) const {
+  if (id.empty()) return nullptr;
+  r_object* found = runorder::FindStory(store_, id, "", false);
+  return found == run_.run_end() ? nullptr : found;
+}
+
+void HostParser::BeginStory() {
+  // A story that was never ended is ended now, so that its text is neither lost nor joined
+  // to the next story.
+  if (import_) EndStory();
+  skipping_ = false;
+  e_object* line = store_.last_line();
+  if (!store::IsEmptyLine(*line) || store::IsSlugLine(*line)) line = store_.InsertLine(line, true);
+  if (line == nullptr) return;
+  formats::TextImportOptions options = options_.import;
+  // "Max CRets" counts the empty lines after a paragraph's end; the engine counts the
+  // carriage return that ended the paragraph too.
+  options.max_crets = std::max(options.max_crets, 1) + 1;
+  import_.emplace(store_, line, options);
+  import_->Command('B');
+  if (options_.force_bold) import_->SetBold(true);
+  descript_count_ = options_.descript_width;
+  held_.clear();
+  state_ = State::kText;
+  hooks_.StoryReceiving(true);
+}
+
+void HostParser::EndStory() {
+  if (!import_) return;
+  FlushHeld();
+  skipping_ = false;
+  import_->Finish();
+  options_.import.auto_story_number = import_->auto_story_number();
+  e_object* last = import_->insertion_line();
+  const bool placed = import_->stories() > 0;
+  import_.reset();
+  state_ = State::kIdle;
+  hooks_.StoryReceiving(false);
+  if (!placed) return;
+  r_object* entry = run_.StoryOfLine(last);
+  if (store::IsEmptyLine(*last) && !store::IsSlugLine(*last) && !store_.IsOnlyLine(last)) {
+    store_.DeleteLine(last);
+  }
+  if (entry == nullptr) return;
+
+  r_object* old = nullptr;
+  if (!entry->story_id.empty()) {
+    for (r_object* e = run_.first_story(); e != run_.run_end(); e = e->next) {
+      if (e != entry && runorder::PaddedId(e->story_id) == runorder::PaddedId(entry->story_id) &&
+          (!options_.multi_run || e->second_id == entry->second_id)) {
+        old = e;
+        break;
+      }
+    }
+  }
+  if (old == nullptr) {
+    PlaceNewStory(entry);
+    return;
+  }
+  const runorder::ReceivedStory story = ReadStory(store_, *entry);
+  run_.DeleteStoryLines(entry);
+  const runorder::MergeResult merged = runorder::MergeReceivedStory(run_, old, story, true);
+  if (merged.entry != nullptr) hooks_.StoryLoaded(*merged.entry);
+}
+
+void HostParser::PlaceNewStory(r_object* entry) {
+  // The slug reads as every other story's: bracketed identifier first.
+  runorder::ParseSlugInto(store_, *entry, run_.options());
+  hooks_.HostStatus({host_message::kStoryAddedBefore, entry->second_id, entry->story_id,
+                     host_message::kStoryAddedAfter});
+  if (options_.feed_system) {
+    // Before the stories set aside at the end of the run order (or of the story's
+    // programme), so that a new story never lands among the dropped ones.
+    r_object* first_aside = nullptr;
+    for (r_object* e = entry->prev; e != run_.run_head() && SetAside(*e); e = e->prev) {
+      if (options_.multi_run && e->second_id != entry->second_id) break;
+      first_aside = e;
+    }
+    if (first_aside != nullptr) run_.MoveStoryBefore(entry, first_aside);
+  }
+  if (options_.auto_resequence && !store_.prompting() && !run_.empty()) run_.Resequence();
+  run_.RecountAll();
+  store_.MarkChanged(true);
+  hooks_.StoryLoaded(*entry);
+}
+
+void HostParser::ApplyRunOrderList() {
+  std::vector<std::string> ids = std::move(list_);
+  list_.clear();
+  // An empty list would take every story out: it changes nothing.
+  if (ids.empty()) return;
+  run_.BeginNewsroomChange();
+  std::vector<r_object*> order;
+  for (const std::string& id : ids) {
+    r_object* story = Find(id);
+    if (story == nullptr) {
+      e_object* first = store_.first_line();
+      e_object* line =
+          store_.IsOnlyLine(first) && store::IsEmptyLine(*first) && !store::IsSlugLine(*first)
+              ? first
+              : store_.InsertLine(store_.last_line(), true);
+      if (line == nullptr) break;
+      const std::string slug = std::string(1, store_.options().slug_open_bracket) + id +
+                               store_.options().slug_close_bracket;
+      const std::uint8_t style =
+          static_cast<std::uint8_t>(options_.import.selected_font << store::style_bit::kFontShift);
+      line->text_a = slug;
+      line->style_a.assign(slug.size(), static_cast<char>(style));
+      line->colour_a.assign(slug.size(), static_cast<char>(store::colour_bit::kDefault));
+      line->flags |= store::line_flag::kSlugLine | store::line_flag::kHardReturn;
+      story = run_.CreateStoryEntry(line);
+      if (story == nullptr) break;
+    }
+    // A story named twice keeps its first place.
+    if (std::find(order.begin(), order.end(), story) != order.end()) continue;
+    order.push_back(story);
+  }
+  r_object* previous = nullptr;
+  for (r_object* story : order) {
+    if (previous == nullptr) {
+      r_object* start = run_.first_story();
+      if (start != story) run_.MoveStoryBefore(story, start);
+    } else {
+      run_.MoveStoryAfter(story, previous);
+    }
+    run_.InheritStatus(story);
+    previous = story;
+  }
+  hooks_.HostStatus({host_message::kRunOrderApplied});
+  if (previous != nullptr) {
+    for (r_object* e = previous->next; e != run_.run_end() && !SetAside(*e);) {
+      r_object* next = e->next;
+      TakeOut(e);
+      e = next;
+    }
+  }
+  run_.Select(run_.first_story());
+  store_.MarkChanged(true);
+  run_.EndNewsroomChange();
+}
+
+void HostParser::TakeOut(r_object* entry) {
+  if (runorder::StatusOf(*entry) == StoryStatus::kPnew) return;
+  if (store_.prompting() && (runorder::IsOnAir(*entry) || run_.air_story() == entry)) {
+    hooks_.HostStatus({host_message::kAirStoryKeptBefore, entry->second_id, entry->story_id,
+                       host_message::kAirStoryKeptAfter});
+    return;
+  }
+  if (options_.feed_system && !options_.load_dropped) {
+    run_.DeleteStoryLines(entry);
+  } else {
+    run_.SetStatus(entry, StoryStatus::kDrop);
+  }
+}
+
+void HostParser::DropStory(std::string_view id) {
+  r_object* story = Find(id);
+  if (story == nullptr) return;
+  const bool on_air =
+      store_.prompting() && (runorder::IsOnAir(*story) || run_.air_story() == story);
+  // The story the presenter is reading is not taken away under them by the feed.
+  if (on_air && !options_.auto_delete_on_air) {
+    hooks_.HostStatus({host_message::kAirStoryKeptBefore, story->second_id, story->story_id,
+                       host_message::kAirStoryKeptAfter});
+    return;
+  }
+  run_.BeginNewsroomChange();
+  if (on_air) {
+    r_object* jump = story->next;
+    if (jump == run_.run_end()) jump = story->prev;
+    if (jump != run_.run_head()) hooks_.StartPromptAt(*jump);
+  }
+  if (options_.feed_system && !options_.load_dropped) {
+    run_.DeleteStoryLines(story);
+  } else if (!SetAside(*story)) {
+    r_object* last = run_.run_end()->prev;
+    if (last != story) run_.MoveStoryAfter(story, last);
+    run_.SetStatus(story, StoryStatus::kDrop);
+  }
+  store_.MarkChanged(true);
+  run_.EndNewsroomChange();
+}
+
+void HostParser::MoveStory(std::string_view arguments, bool before) {
+  const std::size_t comma = arguments.find(',');
+  if (comma == std::string_view::npos) return;
+  r_object* s = Find(Trimmed(arguments.substr(0, comma)));
+  r_object* t = Find(Trimmed(arguments.substr(comma + 1)));
+  if (s == nullptr || t == nullptr || s == t) return;
+  run_.BeginNewsroomChange();
+  if (before) {
+    run_.MoveStoryBefore(s, t);
+  } else {
+    run_.MoveStoryAfter(s, t);
+  }
+  run_.InheritStatus(s);
+  store_.MarkChanged(true);
+  run_.EndNewsroomChange();
+}
+
+void HostParser::InsertAfterAir(std::string_view id) {
+  if (!store_.prompting()) return;
+  r_object* story = Find(id);
+  r_object* air = run_.air_story();
+  if (story == nullptr || air == nullptr || story == air) return;
+  run_.BeginNewsroomChange();
+  run_.SetStatus(story, StoryStatus::kNone);
+  run_.MoveStoryAfter(story, air);
+  store_.MarkChanged(true);
+  run_.EndNewsroomChange();
+}
+
+void HostParser::StartAt(std::string_view id) {
+  r_object* story = Find(id);
+  if (story == nullptr) return;
+  hooks_.HostStatus(
+      {store_.prompting() ? host_message::kPromptRestarted : host_message::kPromptStarted});
+  hooks_.StartPromptAt(*story);
+}
+
+}  // namespace telvane::newsroom

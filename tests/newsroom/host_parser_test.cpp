@@ -1,0 +1,254 @@
+// The host feed: streams of stories and commands become the same script however the bytes
+// are split, earlier versions are replaced, run-order lists reorder, drop and take out, and a
+// peer cannot make the parser collect without bound.
+
+#include "newsroom/host_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runorder/run_order_fixture.h"
+#include "runorder/story_status.h"
+
+namespace telvane::newsroom {
+namespace {
+
+using store::r_object;
+
+class RecordingHooks : public HostParserHooks {
+ public:
+  void HostStatus(const runorder::MessagePieces& text) override {
+    status.push_back(std::get<int>(text.front()));
+  }
+  void StoryReceiving(bool receiving) override { receiving_now = receiving; }
+  void StoryLoaded(r_object& entry) override { loaded.push_back(entry.story_id); }
+  void StartPromptAt(r_object& entry) override { started.push_back(entry.story_id); }
+  void CardHold(bool hold) override { holds.push_back(hold); }
+  void HoldForHost() override { ++held_for_host; }
+  void ClearScript() override {
+    if (clear) clear();
+  }
+  std::vector<int> status;
+  std::vector<std::string> loaded;
+  std::vector<std::string> started;
+  std::vector<bool> holds;
+  int held_for_host = 0;
+  bool receiving_now = false;
+  std::function<void()> clear;
+};
+
+class HostParserTest : public runorder::testing::RunOrderTest {
+ protected:
+  void Make(const std::function<void(HostParserOptions&)>& set = {}) {
+    HostParserOptions options;
+    if (set) set(options);
+    parser.emplace(run, hooks, options);
+  }
+  // Every line of the script, a slug line as "#id status: text".
+  std::vector<std::string> Script() const {
+    std::vector<std::string> out;
+    for (store::e_object* l = store.first_line(); l != store.edit_tail(); l = l->next) {
+      std::string text = l->text_a + l->text_b;
+      if (store::IsSlugLine(*l) && l->story != nullptr) {
+        const int status = static_cast<int>(runorder::StatusOf(*l->story));
+        text = "#" + l->story->story_id + (status != 0 ? "/" + std::to_string(status) : "") + ": " +
+               text;
+      }
+      out.push_back(text);
+    }
+    return out;
+  }
+
+  RecordingHooks hooks;
+  std::optional<HostParser> parser;
+};
+
+struct StreamCase {
+  const char* name;
+  std::string stream;
+  std::vector<std::string> script;
+  std::function<void(HostParserOptions&)> set = {};
+};
+
+// The script each stream builds; then the same stream split at every byte builds it again.
+TEST_F(HostParserTest, StreamsBuildTheSameScriptHoweverSplit) {
+  const std::vector<StreamCase> cases = {
+      {"percent, qq and code 2 begin alike",
+       "%%B101 FIRE\rSmoke rose.\r\r%%E\x02"
+       "102 FLOOD\rWater.\x03qqB103 WIND\rGusts.qqE",
+       {"#101: [101] FIRE", "Smoke rose.", "#102: [102] FLOOD", "Water.", "#103: [103] WIND",
+        "Gusts."}},
+      {"percent before a non-letter stays text",
+       "%%B7 A\rFifty %%, then %%%B8 M\rmore%%E",
+       {"#7: [7] A", "Fifty %%, then %", "#8: [8] M", "more"}},
+      {"one carriage return joins, two make a gap",
+       "%%B1 S\rone\rtwo\r\rthree%%E",
+       {"#1: [1] S", "one two", "", "three"}},
+      {"descript width drops the first characters of text lines only",
+       "%%B1 SLUG\rABCDEFtext\rGHIJKLmore%%E",
+       {"#1: [1] SLUG", "text more"},
+       [](HostParserOptions& o) { o.descript_width = 6; }},
+      {"end without begin does nothing", "%%Etext%%E", {""}},
+      {"NUL inside a chunk is only dropped",
+       std::string("%%B1 S\rab\0cd%%E", 15),
+       {"#1: [1] S", "abcd"}},
+      {"command letters keep their case under force uppercase",
+       "%%B1 s\rlow%%E%%B2 t\rx%%E%%m1,2\r",
+       {"#2: [2] T", "X", "#1: [1] S", "LOW"},
+       [](HostParserOptions& o) { o.import.force_uppercase = true; }},
+      {"begin without end ends the story before",
+       "%%B1 A\rfirst%%B2 B\rsecond%%E",
+       {"#1: [1] A", "first", "#2: [2] B", "second"}},
+      {"skip char ignores text until skip off",
+       "%%B1 A\rkeep ~lost%%Wkept%%E",
+       {"#1: [1] A", "keep kept"},
+       [](HostParserOptions& o) { o.skip_char = '~'; }},
+  };
+  for (const StreamCase& c : cases) {
+    for (std::size_t split = 0; split <= c.stream.size(); ++split) {
+      SCOPED_TRACE(std::string(c.name) + " split at " + std::to_string(split));
+      Restart();
+      Make(c.set);
+      if (split == 0) {
+        for (char ch : c.stream) parser->FeedChar(static_cast<std::uint8_t>(ch));
+      } else {
+        parser->Feed(std::string_view(c.stream).substr(0, split));
+        parser->Feed(std::string_view(c.stream).substr(split));
+      }
+      EXPECT_EQ(Script(), c.script);
+      EXPECT_EQ(store.CheckScriptLinks().code, 0);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+TEST_F(HostParserTest, AStorySentAgainReplacesItOrWaitsBesideItOnAir) {
+  Make();
+  parser->Feed("%%B5 NEWS\rold text%%E%%B6 NEXT\rnext%%E%%B5 NEWS\rnew text%%E");
+  EXPECT_EQ(Script(),
+            (std::vector<std::string>{"#5/3: [5] NEWS", "new text", "#6: [6] NEXT", "next"}));
+  EXPECT_EQ(hooks.loaded, (std::vector<std::string>{"5", "6", "5"}));
+
+  store.set_prompting(true);
+  run.SetAirStory(Story("5"));
+  parser->Feed("%%B5 NEWS\rnewest%%E");
+  const std::vector<std::string> order = Order();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[1], "5/2");  // PNEW after the story on air
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+TEST_F(HostParserTest, RunOrderListsReorderAndTakeOutTheRest) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;
+    std::string list;
+    std::vector<std::string> order;
+    bool feed_system = false;
+  };
+  const std::vector<Case> cases = {
+      {"listed order, rest dropped", {"1", "2", "3", "4"}, "3,1 2\r", {"3", "1", "2", "4/4"}},
+      {"feed system deletes the rest", {"1", "2", "3"}, "2 1\r", {"2", "1"}, true},
+      {"unknown identifiers become empty stories", {"1"}, "9 1\r", {"9", "1"}},
+      {"a story named twice keeps its first place", {"1", "2"}, "2 1 2\r", {"2", "1"}},
+      {"an empty list changes nothing", {"1", "2"}, "\r", {"1", "2"}},
+      {"pnew and dropped stories stay", {"1", "2/2", "3/4"}, "1\r", {"1", "2/2", "3/4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Build(c.before);
+    Make([&](HostParserOptions& o) { o.feed_system = c.feed_system; });
+    parser->Feed("%%R" + c.list);
+    std::vector<std::string> order = Order();
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(store.CheckScriptLinks().code, 0);
+  }
+}
+
+TEST_F(HostParserTest, DropAndMoveCommands) {
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::vector<std::string> order;
+    bool feed_system = false;
+  };
+  const std::vector<Case> cases = {
+      {"drop goes to the end as DROP", "%%d1\r", {"2", "3", "1/4"}},
+      {"feed system deletes", "%%d 2 \r", {"1", "3"}, true},
+      {"unknown story", "%%d7\r", {"1", "2", "3"}},
+      {"move before", "%%M3,1\r", {"3", "1", "2"}},
+      {"move after", "%%m1,3\r", {"2", "3", "1"}},
+      {"move without a second story", "%%m1\r", {"1", "2", "3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Build({"1", "2", "3"});
+    Make([&](HostParserOptions& o) { o.feed_system = c.feed_system; });
+    parser->Feed(c.stream);
+    EXPECT_EQ(Order(), c.order);
+    ExpectConsistent();
+  }
+}
+
+TEST_F(HostParserTest, NewStoriesOfAFeedLandBeforeTheDroppedOnes) {
+  Build({"1", "2/4", "3/4"});
+  Make([](HostParserOptions& o) { o.feed_system = true; });
+  parser->Feed("%%B4 NEW\rtext%%E");
+  EXPECT_EQ(Order(), (std::vector<std::string>{"1", "4", "2/4", "3/4"}));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+TEST_F(HostParserTest, PromptCommandsReachTheProgram) {
+  Build({"1", "2"});
+  Make();
+  parser->Feed("%%C2\r%%c%%2");
+  EXPECT_EQ(hooks.started, std::vector<std::string>{"2"});
+  EXPECT_EQ(hooks.held_for_host, 1);
+  EXPECT_TRUE(hooks.holds.empty());  // card hold only while prompting
+  store.set_prompting(true);
+  run.SetAirStory(Story("1"));
+  parser->Feed("%%2%%3%%C7\r");
+  EXPECT_EQ(hooks.holds, (std::vector<bool>{true, false}));
+  EXPECT_EQ(hooks.started, std::vector<std::string>{"2"});
+}
+
+TEST_F(HostParserTest, ClearScriptAndResetForgetHalfReceivedInput) {
+  Make();
+  hooks.clear = [&] { store.NewScript(); };
+  parser->Feed("%%B1 A\rhalf a story%%Y%%B2 B\rwhole%%E%%R1 2");
+  parser->Reset();
+  parser->Feed("\r");  // the list was forgotten: this is no list end
+  EXPECT_EQ(Script(), (std::vector<std::string>{"#2: [2] B", "whole"}));
+  EXPECT_EQ(parser->list_size(), 0u);
+  EXPECT_FALSE(hooks.receiving_now);
+}
+
+TEST_F(HostParserTest, AScriptReplacedMidStoryGivesUpTheHalfStory) {
+  Make();
+  parser->Feed("%%B1 A\rhalf a st");
+  store.NewScript();
+  parser->Feed("ory%%E%%B2 B\rwhole%%E");
+  EXPECT_EQ(Script(), (std::vector<std::string>{"#2: [2] B", "whole"}));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+TEST_F(HostParserTest, UnendedArgumentsAndListsStayBounded) {
+  Build({"1"});
+  Make();
+  parser->Feed("%%d");
+  parser->Feed(std::string(1 << 20, '9'));
+  parser->Feed("\r%%R");
+  for (int i = 0; i < 10000; ++i) parser->Feed("77 ");
+  EXPECT_LE(parser->list_size(), HostParser::kMaxListStories);
+  parser->Feed("\r");
+  EXPECT_EQ(Order(), (std::vector<std::string>{"77", "1/4"}));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+}  // namespace
+}  // namespace telvane::newsroom
