@@ -18,11 +18,11 @@
 #include "app/application.h"
 #include "app/ui/main_form.h"
 #include "editor/ui/edit_screen.h"
+#include "program_under_test.h"
 #include "prompt/ui/prompt_output.h"
 #include "runorder/ui/run_grid.h"
 #include "runorder/ui/run_screen.h"
 #include "store/line_markers.h"
-#include "program_under_test.h"
 
 namespace telvane::ui {
 namespace {
@@ -31,19 +31,10 @@ namespace lf = store::line_flag;
 
 // Two stories in the native format, each a slug line and one line of text.
 std::string TwoStories() {
-  std::string script =
-      "QMR5\r\n11\r\nFont Selection:0\r\nFont1:Arial/64/12\r\nFont2:Arial/64/12\r\n"
-      "Font3:Arial/64/12\r\nFont4:Arial/64/12\r\nFont5:Arial/64/12\r\nFont6:Arial/64/12\r\n"
-      "Font7:Arial/64/12\r\nFont8:Arial/64/12\r\nIlsp:0/0/0/0/0/0/0/0\r\nColor:YES\r\n";
-  const auto line = [&script](const std::string& head, const std::string& text) {
-    script += head + text + "\r\n\r\n0," + std::to_string(text.size()) + ";\r\n\r\n7\r\n56," +
-              std::to_string(text.size()) + ";\r\n\r\n\r\n";
-  };
-  line("16,2057,1,,0,", "[1] NEWS");
-  line("8,2057,", "Good evening.");
-  line("16,2057,2,,0,", "[2] WEATHER");
-  line("8,2057,", "Rain later.");
-  return script;
+  return testing::NativeScript({{"16,2057,1,,0,", "[1] NEWS"},
+                                {"8,2057,", "Good evening."},
+                                {"16,2057,2,,0,", "[2] WEATHER"},
+                                {"8,2057,", "Rain later."}});
 }
 
 class EditorLinkTest : public testing::ProgramTest {
@@ -66,7 +57,6 @@ class EditorLinkTest : public testing::ProgramTest {
     for (; index > 0; --index) line = line->next;
     return line;
   }
-
 };
 
 TEST_F(EditorLinkTest, TypingAndDeletingASelectionReachTheRunOrderAndThePreview) {

@@ -25,19 +25,10 @@ namespace {
 
 // One story in the native format: a slug line and lines of text, each ending its paragraph.
 std::string NewsScript() {
-  std::string script =
-      "QMR5\r\n11\r\nFont Selection:0\r\nFont1:Arial/64/12\r\nFont2:Arial/64/12\r\n"
-      "Font3:Arial/64/12\r\nFont4:Arial/64/12\r\nFont5:Arial/64/12\r\nFont6:Arial/64/12\r\n"
-      "Font7:Arial/64/12\r\nFont8:Arial/64/12\r\nIlsp:0/0/0/0/0/0/0/0\r\nColor:YES\r\n";
-  const auto line = [&script](const std::string& head, const std::string& text) {
-    script += head + text + "\r\n\r\n0," + std::to_string(text.size()) + ";\r\n\r\n7\r\n56," +
-              std::to_string(text.size()) + ";\r\n\r\n\r\n";
-  };
-  line("16,2057,1,,0,", "[1] NEWS");
-  line("8,2057,", "The news at ten.");
-  line("8,2057,", "More news, newsnews.");
-  line("8,2057,", "End of the news");
-  return script;
+  return testing::NativeScript({{"16,2057,1,,0,", "[1] NEWS"},
+                                {"8,2057,", "The news at ten."},
+                                {"8,2057,", "More news, newsnews."},
+                                {"8,2057,", "End of the news"}});
 }
 
 class FindReplaceUiTest : public testing::ProgramTest {

@@ -38,4 +38,16 @@ void ProgramTest::StartProgram(std::vector<std::string> arguments) {
   edit = program->edit();
 }
 
+std::string NativeScript(const std::vector<std::pair<std::string, std::string>>& lines) {
+  std::string script =
+      "QMR5\r\n11\r\nFont Selection:0\r\nFont1:Arial/64/12\r\nFont2:Arial/64/12\r\n"
+      "Font3:Arial/64/12\r\nFont4:Arial/64/12\r\nFont5:Arial/64/12\r\nFont6:Arial/64/12\r\n"
+      "Font7:Arial/64/12\r\nFont8:Arial/64/12\r\nIlsp:0/0/0/0/0/0/0/0\r\nColor:YES\r\n";
+  for (const auto& [head, text] : lines) {
+    script += head + text + "\r\n\r\n0," + std::to_string(text.size()) + ";\r\n\r\n7\r\n56," +
+              std::to_string(text.size()) + ";\r\n\r\n\r\n";
+  }
+  return script;
+}
+
 }  // namespace telvane::ui::testing

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -19,6 +20,10 @@ namespace telvane::ui::testing {
 
 // Fills a program directory with the shipped data files (and the demo script, when asked).
 void CopyProgramData(const telvane::testing::TempDir& dir, bool with_demo = false);
+
+// A small script in the native format, one line per entry: the line's header fields (flags,
+// language, and for a slug line its story fields) and its text, each in the first font.
+std::string NativeScript(const std::vector<std::pair<std::string, std::string>>& lines);
 
 class ProgramUnderTest {
  public:
