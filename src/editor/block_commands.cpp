@@ -310,13 +310,14 @@ void EditorModel::LocalPaste() {
   AfterBlockEdit(line, stories);
 }
 
-void EditorModel::WindowsPaste(std::string_view rtf, std::string_view text,
-                               const formats::TextImportOptions& import) {
+int EditorModel::WindowsPaste(std::string_view rtf, std::string_view text,
+                              const formats::TextImportOptions& import) {
+  int next_number = import.auto_story_number;
   if (HasFlag(*current_line(), lf::kHardBlank)) {
     store_.notices().Information(refusal::kHardBlankLine);
-    return;
+    return next_number;
   }
-  if (!MayEdit(true) || studio_typing_) return;
+  if (!MayEdit(true) || studio_typing_) return next_number;
   std::vector<ClipLine> lines;
   if (!rtf.empty()) {
     // The document is read into a scratch script as a file would be, then pasted.
@@ -324,6 +325,7 @@ void EditorModel::WindowsPaste(std::string_view rtf, std::string_view text,
     scratch.options() = store_.options();
     formats::TextImport engine(scratch, scratch.first_line(), import);
     formats::ImportRtf(rtf, engine);
+    next_number = engine.auto_story_number();
     for (const e_object* at = scratch.first_line(); at != scratch.edit_tail(); at = at->next) {
       ClipLine clip;
       clip.text = scratch.GetLineText(at);
@@ -342,7 +344,7 @@ void EditorModel::WindowsPaste(std::string_view rtf, std::string_view text,
   }
   if (lines.empty() ||
       (lines.size() == 1 && lines.front().text.empty() && (lines.front().flags & kEndFlags) == 0)) {
-    return;
+    return import.auto_story_number;
   }
   ClearSelection();
   if (store_.prompting()) prompt_.RememberFeed();
@@ -354,6 +356,7 @@ void EditorModel::WindowsPaste(std::string_view rtf, std::string_view text,
   store_.current_line() = place.line;
   store_.caret_column = place.column;
   AfterBlockEdit(line, stories);
+  return next_number;
 }
 
 void EditorModel::RecordCharacters(StyledText removed, CaretPlace at) {

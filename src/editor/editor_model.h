@@ -170,9 +170,10 @@ class EditorModel {
   void LocalPaste();
   const std::vector<ClipLine>& local_clipboard() const { return clipboard_; }
   // Text from another program at the caret: an RTF document (when not empty) through the
-  // import engine, else plain text in the caret line's code page.
-  void WindowsPaste(std::string_view rtf, std::string_view text,
-                    const formats::TextImportOptions& import);
+  // import engine, else plain text in the caret line's code page. Returns the automatic story
+  // number to use next, which the document's unnumbered stories may have taken.
+  int WindowsPaste(std::string_view rtf, std::string_view text,
+                   const formats::TextImportOptions& import);
   // Brings back the last group of deletions.
   void Undelete();
   bool can_undelete() const { return !undeletes_.empty(); }

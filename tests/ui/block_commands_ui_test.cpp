@@ -8,12 +8,14 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "app/ui/main_form.h"
+#include "config/settings_keys.h"
 #include "editor/ui/edit_screen.h"
 #include "program_under_test.h"
 
@@ -103,6 +105,22 @@ TEST_F(BlockCommandsTest, AStoryCutPastedTwoStoriesOnAndAParagraphUndeleted) {
   EXPECT_FALSE(form->Item(QStringLiteral("EditUndoItem"))->isEnabled());
 }
 
+TEST_F(BlockCommandsTest, ShiftDeleteCutsToOtherProgramsToo) {
+  const std::vector<std::string> before = Ids();
+  const std::string slug = Text(Story(0)->line);
+  QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
+  edit->PlaceCaretAt(Story(0)->line->next, 0);
+  Trigger("EditSelectStoryItem");
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
+  QApplication::sendEvent(edit, &press);
+  EXPECT_EQ(Ids().front(), before[1]);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->data(QStringLiteral("text/rtf")).startsWith("{\\rtf1"));
+  EXPECT_TRUE(copied->text().startsWith(QString::fromStdString(slug)));
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+}
+
 TEST_F(BlockCommandsTest, PasteFromOtherProgramsAndDrops) {
   store::e_object* line = Story(0)->line->next;
   const std::string text = Text(line);
@@ -122,6 +140,18 @@ TEST_F(BlockCommandsTest, PasteFromOtherProgramsAndDrops) {
   const store::e_object* pasted = Story(1)->line->next;
   EXPECT_TRUE(Text(pasted).starts_with("Bold words")) << Text(pasted);
   EXPECT_NE(pasted->style_a[0] & store::style_bit::kBold, 0);
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+  // A story without a number takes the next automatic one, which is not given out again.
+  const int number = app->settings().Int(config::Key::kConstantsAutoStoryNumber);
+  for (int paste = 0; paste < 2; ++paste) {
+    auto* story = new QMimeData;
+    story->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi %%B[] Late\\par words\\par }");
+    QGuiApplication::clipboard()->setMimeData(story);
+    edit->PlaceCaretAt(Story(1)->line, 0);
+    edit->PasteFromSystem();
+    EXPECT_EQ(Story(1)->story_id, std::to_string(number + paste));
+  }
+  EXPECT_EQ(app->settings().Int(config::Key::kConstantsAutoStoryNumber), number + 2);
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
 
   // A text dropped on a row of text goes in where it lands.

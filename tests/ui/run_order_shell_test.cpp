@@ -270,6 +270,13 @@ TEST_F(RunOrderShellTest, ShiftArrowsExtendTheSelectionAndColumnsAreKept) {
   EXPECT_EQ(app->settings().Int(config::Key::kRunOrderC1), before + 30);
 }
 
+TEST_F(RunOrderShellTest, TheStoryColumnFitsEveryIdentifier) {
+  Start();
+  Open({{"[1] A", "first"}, {"[WEATHER-LATE] B", "second"}});
+  RunGrid* grid = run->grid();
+  EXPECT_GT(grid->column_width(0), grid->fontMetrics().horizontalAdvance("WEATHER-LATE"));
+}
+
 TEST_F(RunOrderShellTest, DoubleClickShowsTheStorysFirstLineInTheEditor) {
   Start();
   Open({{"[1] A", "first story text x"}, {"[2] B", "second story text x"}});

@@ -511,8 +511,10 @@ void TEditScreen::PasteFromSystem() {
   for (const QString& format : {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")}) {
     if (!data->hasFormat(format)) continue;
     const QByteArray rtf = data->data(format);
-    model_->WindowsPaste(std::string_view(rtf.constData(), static_cast<std::size_t>(rtf.size())),
-                         {}, formats::TextImportOptionsFrom(settings_));
+    const int next_number = model_->WindowsPaste(
+        std::string_view(rtf.constData(), static_cast<std::size_t>(rtf.size())), {},
+        formats::TextImportOptionsFrom(settings_));
+    settings_.SetInt(config::Key::kConstantsAutoStoryNumber, next_number);
     AfterInput();
     return;
   }
@@ -844,6 +846,10 @@ void TEditScreen::keyPressEvent(QKeyEvent* event) {
     model_->KeyDown({editor::Key::kMinus, ctrl, shift});
   } else if (key == Qt::Key_Y && ctrl) {
     model_->DeleteWholeLine();
+  } else if (key == Qt::Key_Delete && shift && !ctrl) {
+    // The cut key puts the block where a word processor can take it, as Edit > Cut does.
+    BlockCommand([](editor::EditorModel& m) { m.LocalCut(); }, true);
+    return;
   } else if (const std::optional<editor::Key> k = EditorKey(key)) {
     model_->KeyDown({*k, ctrl, shift});
   } else if (!ctrl && !event->text().isEmpty()) {

@@ -120,15 +120,19 @@ void RunGrid::UpdateColumns() {
     }
     used += widths_[i];
   }
-  // The identifier column always fits an identifier with its programme ("2,LIVE") and its
-  // header.
+  // The identifier column always fits its header and the identifiers shown with their
+  // programmes ("10,EVE"), up to a third of the grid so the slugs stay readable.
   const QFontMetrics metrics(font());
   int id_width = metrics.horizontalAdvance(QStringLiteral("2,LIVE"));
   if (message_text_) {
     id_width = std::max(
         id_width, metrics.horizontalAdvance(message_text_(runorder::grid_message::kStoryHeader)));
   }
-  id_width += 2 * kTextInset;
+  int ids_width = 0;
+  for (int row = 1; row <= model_.story_count(); ++row) {
+    ids_width = std::max(ids_width, metrics.horizontalAdvance(CellText(model_.DataCell(row, 0))));
+  }
+  id_width = std::max(id_width, std::min(ids_width, viewport()->width() / 3)) + 2 * kTextInset;
   if (widths_[0] < id_width) {
     used += id_width - widths_[0];
     widths_[0] = id_width;
