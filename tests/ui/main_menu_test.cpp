@@ -131,18 +131,11 @@ const std::map<QString, QString>& ExpectedKeys() {
   return keys;
 }
 
-std::string NativeScript() {
-  return "QMR5\r\n11\r\nFont Selection:0\r\nFont1:Arial/64/12\r\nFont2:Arial/64/12\r\n"
-         "Font3:Arial/64/12\r\nFont4:Arial/64/12\r\nFont5:Arial/64/12\r\nFont6:Arial/64/12\r\n"
-         "Font7:Arial/64/12\r\nFont8:Arial/64/12\r\nIlsp:0/0/0/0/0/0/0/0\r\nColor:YES\r\n"
-         "16,2057,1,,0,[1] NEWS\r\n\r\n0,8;\r\n\r\n7\r\n56,8;\r\n\r\n\r\n"
-         "0,2057,Good evening.\r\n\r\n0,13;\r\n\r\n7\r\n56,13;\r\n\r\n\r\n";
-}
-
 class MainMenuTest : public testing::ProgramTest {
  protected:
   MainMenuTest() {
-    dir.Write("story.tvl", NativeScript());
+    dir.Write("story.tvl",
+              testing::NativeScript({{"16,2057,1,,0,", "[1] NEWS"}, {"0,2057,", "Good evening."}}));
   }
   // The main window with its permanent children, through the start-up states.
   void Start() { StartProgram(); }

@@ -34,24 +34,16 @@
 namespace telvane::ui {
 namespace {
 
-// One native line: its fields, its text, one style run and one colour run over the text.
-std::string NativeLine(const std::string& fields, const std::string& text) {
-  const std::string n = std::to_string(text.size());
-  return fields + text + "\r\n\r\n0," + n + ";\r\n\r\n7\r\n56," + n + ";\r\n\r\n\r\n";
-}
-
 // stories: each a slug text and a body text.
 std::string NativeScript(const std::vector<std::pair<std::string, std::string>>& stories) {
-  std::string s =
-      "QMR5\r\n11\r\nFont Selection:0\r\nFont1:Arial/64/12\r\nFont2:Arial/64/12\r\n"
-      "Font3:Arial/64/12\r\nFont4:Arial/64/12\r\nFont5:Arial/64/12\r\nFont6:Arial/64/12\r\n"
-      "Font7:Arial/64/12\r\nFont8:Arial/64/12\r\nIlsp:0/0/0/0/0/0/0/0\r\nColor:YES\r\n";
+  std::vector<std::pair<std::string, std::string>> lines;
   for (const auto& [slug, body] : stories) {
     // A slug line carries its story's identifier: the text between the brackets.
     const std::string id = slug.substr(1, slug.find(']') - 1);
-    s += NativeLine("16,2057," + id + ",,0,", slug) + NativeLine("0,2057,", body);
+    lines.emplace_back("16,2057," + id + ",,0,", slug);
+    lines.emplace_back("0,2057,", body);
   }
-  return s;
+  return testing::NativeScript(lines);
 }
 
 class RunOrderShellTest : public testing::ProgramTest {
