@@ -10,6 +10,7 @@ namespace telvane::formats {
 namespace {
 
 constexpr std::size_t kPage = 128;
+constexpr std::uint32_t kFirstText = 128;
 constexpr std::uint16_t kWriteIdent = 0xBE31;
 constexpr std::uint16_t kWriteIdentWithObjects = 0xBE32;
 constexpr std::uint16_t kWriteTool = 0xAB00;
@@ -122,10 +123,14 @@ EarlyReadOutcome ImportWriteDocument(std::string_view d, TextImport& engine) {
   }
 
   bool after_break = false;
-  for (std::uint32_t fc = kPage; fc < text_end; ++fc) {
+  for (std::uint32_t fc = kFirstText; fc < text_end; ++fc) {
     const Run* para = RunAt(paragraphs, fc);
     // A picture (or an embedded object) is a paragraph of its own whose bytes are its data.
-    if (para != nullptr && (PropByte(para, kGraphicsByte) & kGraphics) != 0) {
+    // Text never holds a zero byte and a picture's header always does, so a paragraph with
+    // one is skipped too, whatever its properties say.
+    if (para != nullptr && fc == std::max(para->start, kFirstText) &&
+        ((PropByte(para, kGraphicsByte) & kGraphics) != 0 ||
+         d.substr(fc, para->end - fc).find('\0') != std::string_view::npos)) {
       fc = para->end - 1;
       continue;
     }

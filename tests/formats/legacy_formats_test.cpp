@@ -208,6 +208,11 @@ TEST(WriteDocument, ReadsTextRunsAndParagraphsAndSkipsPictures) {
   EXPECT_EQ(r.lines,
             (Lines{"S:[W1] Fire|", "Plain *b*o*l*d /i/t _u_n_d_e_r|", "Page one^|", "Page two.|"}));
   EXPECT_EQ(r.links, 0);
+
+  // A picture whose paragraph does not say so is still told by its data.
+  WriteDocument unmarked = SampleWrite();
+  unmarked.paragraphs[2].second = false;
+  EXPECT_EQ(ReadWith(ImportWriteDocument, unmarked.Bytes()).lines, r.lines);
 }
 
 TEST(WriteDocument, ADamagedFileSaysWhyAndPlacesNothing) {
