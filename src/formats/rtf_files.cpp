@@ -503,10 +503,10 @@ const store::e_object* StoryEndOf(const store::ScriptStore& store, const store::
   return nullptr;
 }
 
-std::string ExportRtf(const store::ScriptStore& store, const store::e_object* first,
-                      const store::e_object* end, bool with_cloaked,
+std::string ExportRtf(std::span<const ExportLine> lines,
                       const std::array<std::string, 8>& font_names) {
   namespace sb = store::style_bit;
+  namespace lf = store::line_flag;
   // 1. The prompt fonts' families and pitches are not known here: every font is written as
   // a variable-pitch font of no stated family.
   std::string out = "{\\rtf1\\ansi \\deff0\\deflang1033{\\fonttbl";
@@ -517,24 +517,20 @@ std::string ExportRtf(const store::ScriptStore& store, const store::e_object* fi
   out += "}\\pard\\plain ";
   // 2.
   std::uint8_t previous = 0;
-  if (first != store.edit_tail() && !first->style_a.empty()) {
-    previous = static_cast<std::uint8_t>(first->style_a[0]) & sb::kFontMask;
+  if (!lines.empty() && !lines.front().style.empty()) {
+    previous = static_cast<std::uint8_t>(lines.front().style[0]) & sb::kFontMask;
   }
   out += "\\f" + std::to_string(previous >> sb::kFontShift) + " ";
   // 3.
-  for (const store::e_object* line = first; line != store.edit_tail() && line != end;
-       line = line->next) {
-    if (store::HasFlag(*line, store::line_flag::kCloaked) && !with_cloaked) continue;
-    if (store::IsEmptyLine(*line)) {
+  for (const ExportLine& line : lines) {
+    if (line.text.empty()) {
       out += "\r\n\\par ";
       continue;
     }
-    const bool slug = store::IsSlugLine(*line);
+    const bool slug = (line.flags & lf::kSlugLine) != 0;
     if (slug) out += "\r\n\\par ";
-    const std::string text = line->text_a + line->text_b;
-    const std::string style = line->style_a + line->style_b;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto st = static_cast<std::uint8_t>(i < style.size() ? style[i] : 0);
+    for (std::size_t i = 0; i < line.text.size(); ++i) {
+      const auto st = static_cast<std::uint8_t>(i < line.style.size() ? line.style[i] : 0);
       if (st != previous) {
         const bool was_styled = (previous & sb::kStyleMask) != 0;
         const bool styled = (st & sb::kStyleMask) != 0;
@@ -551,14 +547,20 @@ std::string ExportRtf(const store::ScriptStore& store, const store::e_object* fi
         }
         previous = st;
       }
-      WriteCharacter(out, static_cast<std::uint8_t>(text[i]));
+      WriteCharacter(out, static_cast<std::uint8_t>(line.text[i]));
     }
-    out += slug || store::HasFlag(*line, store::line_flag::kHardReturn) ? "\r\n\\par " : " ";
+    out += slug || (line.flags & lf::kHardReturn) != 0 ? "\r\n\\par " : " ";
   }
   // 4.
   if ((previous & sb::kStyleMask) != 0) out += "}";
   out += "}";
   return out;
+}
+
+std::string ExportRtf(const store::ScriptStore& store, const store::e_object* first,
+                      const store::e_object* end, bool with_cloaked,
+                      const std::array<std::string, 8>& font_names) {
+  return ExportRtf(CopyExportLines(store, first, end, with_cloaked), font_names);
 }
 
 }  // namespace telvane::formats

@@ -4,9 +4,11 @@
 // typographic characters of code page 1252.
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "formats/text_files.h"
 #include "formats/text_import.h"
 #include "store/script_store.h"
 
@@ -16,8 +18,10 @@ namespace telvane::formats {
 // reader keeps track of are skipped whole.
 void ImportRtf(std::string_view data, TextImport& engine);
 
-// The lines from first up to end (not included; null: the end of the script), as an RTF
-// document whose font table names the eight prompt fonts.
+// The lines as an RTF document whose font table names the eight prompt fonts.
+std::string ExportRtf(std::span<const ExportLine> lines,
+                      const std::array<std::string, 8>& font_names);
+// The lines from first up to end (not included; null: the end of the script).
 std::string ExportRtf(const store::ScriptStore& store, const store::e_object* first,
                       const store::e_object* end, bool with_cloaked,
                       const std::array<std::string, 8>& font_names);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "formats/early_documents.h"
+#include "formats/export_threads.h"
 #include "formats/legacy_formats.h"
 #include "formats/native_file.h"
 #include "formats/nsml_files.h"
@@ -42,21 +44,6 @@ Result<std::string> ReadAll(int fd) {
     if (data.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) return Error{"file too large"};
     data.append(block, static_cast<std::size_t>(n));
   }
-}
-
-// Runs on the save worker: only the copied bytes and the path, never the store.
-int WriteTarget(const std::string& path, const std::string& bytes) {
-  const std::string dir = platform::DirectoryOf(path);
-  std::error_code ec;
-  if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return kFolderMissing;
-  }
-  const bool existed = std::filesystem::exists(path, ec);
-  if (!platform::WriteFileAtomically(path, bytes).ok()) {
-    return existed ? kCannotReplace : kCannotCreate;
-  }
-  return kSaved;
 }
 
 std::array<std::string, 8> FontNames(const config::Settings& settings) {
@@ -226,6 +213,8 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.read = ReadFramedText(path, format, *data, target);
   } else if (format == kOleDocument) {
     outcome.read = ReadWord(path, *data, target);
+  } else if (format == kWrite || format == kWrite2 || format == kWordForWindows1) {
+    outcome.read = ReadEarlyDocument(path, format, *data, target);
   } else if (format == kNsmlStory || format == kNsmlRunOrder) {
     outcome.read = ReadNsml(path, format, *data, target);
   } else if (format == kPagewrangler) {
@@ -375,6 +364,18 @@ bool ScriptFiles::ReadWord(const std::string& path, std::string_view data,
   });
 }
 
+bool ScriptFiles::ReadEarlyDocument(const std::string& path, FileFormat format,
+                                    std::string_view data, store::ScriptStore& target) {
+  return ImportThrough(path, target, true, [&](TextImport& engine) {
+    const EarlyReadOutcome outcome = format == kWordForWindows1
+                                         ? ImportEarlyWordDocument(data, engine)
+                                         : ImportWriteDocument(data, engine);
+    if (outcome.read) return std::optional<ImportFailure>();
+    return std::optional<ImportFailure>(
+        {"The document cannot be read (" + outcome.reason + ")", BoxKind::kError});
+  });
+}
+
 bool ScriptFiles::ReadNsml(const std::string& path, FileFormat format, std::string_view data,
                            store::ScriptStore& target) {
   NsmlOptions options = NsmlOptionsFrom(settings_, op_.MessageText(915));
@@ -506,19 +507,29 @@ bool ScriptFiles::StartSave(const SaveRequest& request) {
   setup.story_only = request.story_only;
   setup.presenter_enabled = settings_.Bool(Key::kPresenterEnabled);
   const store::e_object* first = request.first != nullptr ? request.first : store_.first_line();
+  // The worker writes a native file's bytes made here, or an export made from lines copied
+  // here: either way it never reads the store the operator goes on editing.
   std::string bytes;
+  std::shared_ptr<const ExportThread> export_thread;
+  const bool dos = request.format == ExportFormat::kDosText;
   switch (request.format) {
     case ExportFormat::kNative:
       bytes = WriteNativeFile(store_, first, FontTableOf(settings_), setup);
       break;
     case ExportFormat::kText:
     case ExportFormat::kDosText:
-      bytes = ExportText(store_, first, !request.story_only,
-                         request.format == ExportFormat::kDosText, request.save_cloaked);
+      if (request.story_only) {
+        export_thread = std::make_shared<TSaveStoryAsTextThread>(store_, request.path, first, dos,
+                                                                 request.save_cloaked);
+      } else {
+        export_thread = std::make_shared<TSaveScriptAsTextThread>(store_, request.path, first, dos,
+                                                                  request.save_cloaked);
+      }
       break;
     case ExportFormat::kRtf:
-      bytes = ExportRtf(store_, first, request.story_only ? StoryEndOf(store_, first) : nullptr,
-                        request.save_cloaked, FontNames(settings_));
+      export_thread = std::make_shared<TSaveAsRtfThread>(
+          store_, request.path, first, request.story_only ? StoryEndOf(store_, first) : nullptr,
+          request.save_cloaked, FontNames(settings_));
       break;
   }
 
@@ -540,9 +551,13 @@ bool ScriptFiles::StartSave(const SaveRequest& request) {
   copied.first = nullptr;
   try {
     worker_ =
-        std::thread([this, alive = alive_, request = std::move(copied), bytes = std::move(bytes)] {
+        std::thread([this, alive = alive_, request = std::move(copied), bytes = std::move(bytes),
+                     export_thread = std::move(export_thread)] {
           const int busy = busy_owner_.load();
-          const int code = busy != 0 ? kSaved : WriteTarget(request.path, bytes);
+          int code = kSaved;
+          if (busy == 0) {
+            code = export_thread ? export_thread->Execute() : WriteSaveTarget(request.path, bytes);
+          }
           loop_.Post([this, alive, request, code, busy] {
             if (*alive) FinishSave(request, code, busy);
           });

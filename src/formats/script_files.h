@@ -165,6 +165,9 @@ class ScriptFiles : private NativeReadCalls {
   // Documents packaged as zip archives (.docx, .odt), told by their parts.
   bool ReadPackaged(const std::string& path, std::string_view data, store::ScriptStore& target);
   bool ReadWord(const std::string& path, std::string_view data, store::ScriptStore& target);
+  // Windows Write and the first Word for Windows files (codes 5, 9 and 6).
+  bool ReadEarlyDocument(const std::string& path, FileFormat format, std::string_view data,
+                         store::ScriptStore& target);
 
   store::ScriptStore& store_;
   config::Settings& settings_;

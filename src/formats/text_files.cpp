@@ -1,5 +1,6 @@
 #include "formats/text_files.h"
 
+#include "formats/rtf_files.h"
 #include "store/code_pages.h"
 
 namespace telvane::formats {
@@ -193,18 +194,27 @@ void ImportUnicodeText(std::u16string_view text, const PlainTextOptions& options
   FeedText(text, true, options, engine);
 }
 
-std::string ExportText(const store::ScriptStore& store, const store::e_object* first,
-                       bool whole_script, bool dos, bool with_cloaked) {
-  using store::e_object;
-  const e_object* start = first;
-  if (!whole_script) {
-    while (!store::IsSlugLine(*start) && start->prev != store.edit_head()) start = start->prev;
-  }
-  std::string out;
-  for (const e_object* line = start; line != store.edit_tail(); line = line->next) {
-    if (!whole_script && line != start && store::IsSlugLine(*line)) break;
+std::vector<ExportLine> CopyExportLines(const store::ScriptStore& store,
+                                        const store::e_object* first, const store::e_object* end,
+                                        bool with_cloaked) {
+  std::vector<ExportLine> lines;
+  for (const store::e_object* line = first; line != store.edit_tail() && line != end;
+       line = line->next) {
     if (store::HasFlag(*line, store::line_flag::kCloaked) && !with_cloaked) continue;
-    for (const char ch : line->text_a + line->text_b) {
+    lines.push_back({line->text_a + line->text_b, line->style_a + line->style_b, line->flags});
+  }
+  return lines;
+}
+
+const store::e_object* StoryStartOf(const store::ScriptStore& store, const store::e_object* line) {
+  while (!store::IsSlugLine(*line) && line->prev != store.edit_head()) line = line->prev;
+  return line;
+}
+
+std::string ExportText(std::span<const ExportLine> lines, bool dos) {
+  std::string out;
+  for (const ExportLine& line : lines) {
+    for (const char ch : line.text) {
       auto c = static_cast<std::uint8_t>(ch);
       // Curly quotes and dashes are straightened first: once mapped, these byte values are
       // DOS letters.
@@ -230,6 +240,13 @@ std::string ExportText(const store::ScriptStore& store, const store::e_object* f
     out += "\r\n";
   }
   return out;
+}
+
+std::string ExportText(const store::ScriptStore& store, const store::e_object* first,
+                       bool whole_script, bool dos, bool with_cloaked) {
+  const store::e_object* start = whole_script ? first : StoryStartOf(store, first);
+  const store::e_object* end = whole_script ? nullptr : StoryEndOf(store, start);
+  return ExportText(CopyExportLines(store, start, end, with_cloaked), dos);
 }
 
 }  // namespace telvane::formats

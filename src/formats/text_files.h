@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/text_import.h"
 #include "store/script_store.h"
@@ -39,8 +41,25 @@ void ImportPlainText(std::string_view data, const PlainTextOptions& options, Tex
 void ImportUnicodeText(std::u16string_view text, const PlainTextOptions& options,
                        TextImport& engine);
 
-// The lines from first on (the whole script, or the story that first belongs to), each as
-// segment A and B followed by CR LF; cloaked lines only when with_cloaked.
+// A line as the exports write it, copied out of the store so that a worker can write it
+// while the operator goes on editing.
+struct ExportLine {
+  std::string text;   // segments A and B
+  std::string style;  // their style bytes
+  std::uint32_t flags = 0;
+};
+
+// The lines from first up to end (not included; null: the end of the script); cloaked lines
+// only when with_cloaked.
+std::vector<ExportLine> CopyExportLines(const store::ScriptStore& store,
+                                        const store::e_object* first, const store::e_object* end,
+                                        bool with_cloaked);
+// The slug line of the story that line belongs to (the first line when it has none).
+const store::e_object* StoryStartOf(const store::ScriptStore& store, const store::e_object* line);
+
+// Each line's text followed by CR LF.
+std::string ExportText(std::span<const ExportLine> lines, bool dos);
+// The lines from first on (the whole script, or the story that first belongs to).
 std::string ExportText(const store::ScriptStore& store, const store::e_object* first,
                        bool whole_script, bool dos, bool with_cloaked);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/native_unicode.h"
+#include "runorder/story_ids.h"
 #include "store/code_pages.h"
 #include "store/line_fit.h"
 #include "store/studio_marks.h"
@@ -58,6 +59,10 @@ TextImportOptions TextImportOptionsFrom(const config::Settings& s) {
   o.has_skip_char = !skip.empty();
   o.skip_char = skip.empty() ? '\0' : skip[0];
   o.presenters_enabled = s.Bool(Key::kPresenterEnabled);
+  if (o.presenters_enabled) {
+    o.presenter = std::clamp(s.Int(Key::kPresenterSelected), 0, config::Settings::kPresenters);
+  }
+  o.newsmaker_slugline_id = s.Bool(Key::kConstantsNewsmakerSluglineId);
   o.all_sluglines_cloaked = s.Bool(Key::kMenuAllSluglinesCloaked);
   o.selected_font = std::clamp(s.Int(Key::kFontSelect), 0, 7);
   o.auto_story_number = s.Int(Key::kConstantsAutoStoryNumber);
@@ -372,7 +377,9 @@ void TextImport::PlaceSlug() {
   e_object* slug_line = line_;
   line_ = store::LayOutText(store_, slug_line, std::move(slug), 0);
   if (store::r_object* entry = store_.CreateStoryEntry(slug_line)) {
-    entry->load_id = entry->story_id;
+    FillEntry(*entry);
+    for (e_object* l = slug_line; l != line_->next; l = l->next)
+      l->presenter = entry->story_presenter;
     ++stories_;
   }
   // 6.
@@ -383,6 +390,29 @@ void TextImport::PlaceSlug() {
     line_->flags |= line_flag::kHardBlank;
     EndLine(false);
   }
+}
+
+void TextImport::FillEntry(store::r_object& entry) {
+  if (options_.scanned_story) {
+    const ScannedStory& scanned = *options_.scanned_story;
+    entry.load_id = scanned.key;
+    entry.second_id = options_.newsmaker_slugline_id ? std::string() : scanned.listed_text;
+    entry.file_time = scanned.file_time;
+  } else {
+    entry.load_id = entry.story_id;
+  }
+  if (!options_.presenters_enabled || options_.presenter <= 0) return;
+  // A story sent again keeps the presenter the operator gave its earlier version.
+  const std::string id = runorder::PaddedId(entry.story_id);
+  for (const store::r_object* other = store_.run_head()->next; other != store_.run_end();
+       other = other->next) {
+    if (other != &entry && other->story_presenter > 0 &&
+        runorder::PaddedId(other->story_id) == id) {
+      entry.story_presenter = other->story_presenter;
+      return;
+    }
+  }
+  entry.story_presenter = options_.presenter;
 }
 
 void TextImport::SetStyleBit(std::uint8_t bit, bool on) {

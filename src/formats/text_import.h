@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,14 @@
 #include "store/script_store.h"
 
 namespace telvane::formats {
+
+// A story file listed by a Newsmaker or NEPRAS run-order file: its story's entry is found
+// again by the key and the file time, not by the identifier in its slug.
+struct ScannedStory {
+  std::string key;          // "Q" and the story's number
+  std::string listed_text;  // the run-order line's text after "="
+  std::uint32_t file_time = 0;
+};
 
 struct TextImportOptions {
   bool smart_quote = false;
@@ -36,6 +45,8 @@ struct TextImportOptions {
   bool has_skip_char = false;
   char skip_char = 0;
   bool presenters_enabled = false;
+  // The presenter (1 to 15) chosen for the import while presenters are enabled, 0 for none.
+  int presenter = 0;
   bool all_sluglines_cloaked = false;
   int selected_font = 0;
   // "Extract RTF Fonts": a document's font that one of the prompt fonts names becomes the
@@ -43,6 +54,10 @@ struct TextImportOptions {
   bool extract_rtf_fonts = false;
   std::array<std::string, 8> font_names;
   int tab_width = 4;
+  // Set while a story file of a Newsmaker or NEPRAS scan is imported.
+  std::optional<ScannedStory> scanned_story;
+  // "Newsmaker Slugline ID": the listed text names the story, so it is not kept as second_id.
+  bool newsmaker_slugline_id = false;
   // The next number of the automatic story numbering; the engine advances it.
   int auto_story_number = 1000;
 };
@@ -100,6 +115,8 @@ class TextImport {
   void EndLine(bool hard_return);
   void StartLine();
   void PlaceSlug();
+  // Fills the new story's entry: its load identifier, the scan's fields and its presenter.
+  void FillEntry(store::r_object& entry);
   void CheckWidth();
   void CarriageReturn();
   void SetInverse(bool on);

@@ -215,6 +215,30 @@ const Run* RunAt(const std::vector<Run>& runs, std::uint32_t fc) {
   return fc < it->end ? &*it : nullptr;
 }
 
+// RunAt for characters read mostly in order: the run found last, or the one after it, is
+// tried before the search, with the same answer.
+template <typename Run>
+class RunCursor {
+ public:
+  explicit RunCursor(const std::vector<Run>& runs) : runs_(runs) {}
+  const Run* At(std::uint32_t fc) {
+    for (std::size_t i = last_; i < runs_.size() && i < last_ + 2; ++i) {
+      const bool last_to_start = i + 1 == runs_.size() || runs_[i + 1].start > fc;
+      if (runs_[i].start <= fc && fc < runs_[i].end && last_to_start) {
+        last_ = i;
+        return &runs_[i];
+      }
+    }
+    const Run* found = RunAt(runs_, fc);
+    if (found != nullptr) last_ = static_cast<std::size_t>(found - runs_.data());
+    return found;
+  }
+
+ private:
+  const std::vector<Run>& runs_;
+  std::size_t last_ = 0;
+};
+
 struct Character {
   char16_t unit;
   std::uint32_t fc;  // where the character is stored, for its properties
@@ -268,7 +292,8 @@ std::optional<Failure> ReadPieces(const Reader& doc, const Reader& table, std::u
 // Feeds the characters to the engine with their properties.
 class Feeder {
  public:
-  Feeder(TextImport& engine, const Runs& runs) : engine_(engine), runs_(runs) {}
+  Feeder(TextImport& engine, const Runs& runs)
+      : engine_(engine), characters_(runs.characters), paragraphs_(runs.paragraphs) {}
 
   void Feed(const std::vector<Character>& text) {
     bool paragraph_start = true;
@@ -291,11 +316,11 @@ class Feeder {
       if (std::any_of(fields_.begin(), fields_.end(), [](bool result) { return !result; })) {
         continue;
       }
-      const CharacterRun* props = RunAt(runs_.characters, c.fc);
+      const CharacterRun* props = characters_.At(c.fc);
       if (props != nullptr && props->hidden) continue;
       if (paragraph_start) {
         paragraph_start = false;
-        const ParagraphRun* para = RunAt(runs_.paragraphs, c.fc);
+        const ParagraphRun* para = paragraphs_.At(c.fc);
         // The paragraph starts a page: the page breaks after the paragraph before it.
         if (para != nullptr && para->page_break_before && engine_.HasPlacedText()) {
           engine_.MarkPageBreak();
@@ -317,7 +342,7 @@ class Feeder {
           after_break = true;
           break;
         case kCellMark: {
-          const ParagraphRun* para = RunAt(runs_.paragraphs, c.fc);
+          const ParagraphRun* para = paragraphs_.At(c.fc);
           if (para != nullptr && para->row_end) {
             engine_.PutChar('\r');
           } else {
@@ -342,7 +367,8 @@ class Feeder {
 
  private:
   TextImport& engine_;
-  const Runs& runs_;
+  RunCursor<CharacterRun> characters_;
+  RunCursor<ParagraphRun> paragraphs_;
   // Open fields, innermost last: whether its result has begun.
   std::vector<bool> fields_;
 };

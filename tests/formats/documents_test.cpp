@@ -263,6 +263,101 @@ TEST(WordDocument, ReadsEightBitPiecesWithTheirProperties) {
   EXPECT_EQ(read[1], "Plain, *bold*, /italic/ and _underlined_ words.");
 }
 
+// A minimal Word 97 file made by hand: a compound file of 512-byte sectors holding the streams
+// "WordDocument" and "0Table" (4096 bytes each, so both lie in regular sectors). The text is
+// one piece marked 8-bit at byte 1024 of the document stream; one page of character runs
+// makes the bytes from bold_from to bold_to bold.
+std::string HandMadeWordFile(std::string_view text, std::uint32_t bold_from,
+                             std::uint32_t bold_to) {
+  constexpr std::uint32_t kText = 1024;
+  constexpr std::uint32_t kRunsPage = 3;  // 512-byte page of the document stream
+  const auto put16 = [](std::string& f, std::size_t at, std::uint32_t v) {
+    f[at] = static_cast<char>(v);
+    f[at + 1] = static_cast<char>(v >> 8);
+  };
+  const auto count = static_cast<std::uint32_t>(text.size());
+
+  std::string doc(4096, '\0');
+  put16(doc, 0, 0xA5EC);
+  put16(doc, 2, 0xC1);
+  put16(doc, 32, 14);  // 16-bit fields
+  put16(doc, 62, 22);  // 32-bit fields
+  Put32(doc, 64 + 3 * 4, count);
+  put16(doc, 152, 93);          // offset/length pairs from 154
+  Put32(doc, 154 + 12 * 8, 0);  // character runs' bin table at 0 of the table stream
+  Put32(doc, 154 + 12 * 8 + 4, 12);
+  Put32(doc, 154 + 33 * 8, 64);  // the piece table at 64
+  Put32(doc, 154 + 33 * 8 + 4, 21);
+  doc.replace(kText, text.size(), text);
+  // The runs page: three runs, the middle one with the bold modifier.
+  const std::size_t page = kRunsPage * 512;
+  const std::uint32_t bounds[] = {kText, kText + bold_from, kText + bold_to, kText + count};
+  for (int i = 0; i < 4; ++i) Put32(doc, page + i * 4, bounds[i]);
+  doc[page + 16 + 1] = static_cast<char>(480 / 2);
+  doc.replace(page + 480, 4, std::string("\x03\x35\x08\x01", 4));
+  doc[page + 511] = 3;
+
+  std::string table(4096, '\0');
+  Put32(table, 0, kText);
+  Put32(table, 4, kText + count);
+  Put32(table, 8, kRunsPage);
+  table[64] = 2;
+  Put32(table, 65, 16);
+  Put32(table, 69, 0);
+  Put32(table, 73, count);
+  Put32(table, 77 + 2, (kText * 2) | 0x40000000U);
+
+  // Sectors: 0 the allocation table, 1 the directory, 2-9 the document, 10-17 the table.
+  std::string f(512, '\0');
+  f.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+  put16(f, 0x18, 0x3E);
+  put16(f, 0x1A, 3);
+  put16(f, 0x1C, 0xFFFE);
+  put16(f, 0x1E, 9);
+  put16(f, 0x20, 6);
+  Put32(f, 0x2C, 1);
+  Put32(f, 0x30, 1);
+  Put32(f, 0x38, 0x1000);
+  Put32(f, 0x3C, 0xFFFFFFFE);
+  Put32(f, 0x44, 0xFFFFFFFE);
+  for (std::size_t i = 0; i < 109; ++i) Put32(f, 0x4C + i * 4, i == 0 ? 0 : 0xFFFFFFFF);
+  std::string fat(512, '\xFF');
+  Put32(fat, 0, 0xFFFFFFFD);
+  Put32(fat, 4, 0xFFFFFFFE);
+  for (std::uint32_t s = 2; s < 18; ++s) Put32(fat, s * 4, s == 9 || s == 17 ? 0xFFFFFFFE : s + 1);
+  std::string directory(512, '\0');
+  const auto entry = [&](int n, std::u16string_view name, int type, std::uint32_t left,
+                         std::uint32_t child, std::uint32_t start, std::uint32_t size) {
+    const std::size_t e = n * 128;
+    for (std::size_t i = 0; i < name.size(); ++i) put16(directory, e + i * 2, name[i]);
+    put16(directory, e + 0x40, static_cast<std::uint32_t>((name.size() + 1) * 2));
+    directory[e + 0x42] = static_cast<char>(type);
+    directory[e + 0x43] = 1;
+    Put32(directory, e + 0x44, left);
+    Put32(directory, e + 0x48, 0xFFFFFFFF);
+    Put32(directory, e + 0x4C, child);
+    Put32(directory, e + 0x74, start);
+    Put32(directory, e + 0x78, size);
+  };
+  entry(0, u"Root Entry", 5, 0xFFFFFFFF, 1, 0xFFFFFFFE, 0);
+  entry(1, u"WordDocument", 2, 2, 0xFFFFFFFF, 2, 4096);
+  entry(2, u"0Table", 2, 0xFFFFFFFF, 0xFFFFFFFF, 10, 4096);
+  entry(3, u"", 0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0);
+  return f + fat + directory + doc + table;
+}
+
+TEST(WordDocument, ReadsAHandMadeEightBitPieceInItsCodePage) {
+  // Curly quotes, a dash and accented letters are single bytes of code page 1252 here.
+  const std::string text = "%%B[H1] Mill\r\x93Smoke\x94 \x96 caf\xE9 fire\r";
+  const std::uint32_t bold_from = static_cast<std::uint32_t>(text.find("caf"));
+  Script s;
+  const WordReadOutcome outcome = s.FromWord(HandMadeWordFile(text, bold_from, bold_from + 4));
+  ASSERT_EQ(outcome.result, WordReadResult::kRead) << outcome.reason;
+  EXPECT_EQ(s.Described(),
+            (Paragraphs{"S:[H1] Mill", "\u201CSmoke\u201D \u2013 *caf\u00E9* fire"}));
+  EXPECT_EQ(s.store().CheckScriptLinks().code, 0);
+}
+
 TEST(CompoundFile, ReadsStreamsFromTheMiniStreamAndTheRegularSectors) {
   const std::string file = Fixture("document.doc");
   CompoundError error = CompoundError::kNone;

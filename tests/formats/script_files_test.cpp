@@ -122,9 +122,9 @@ TEST_F(ScriptFilesTest, RefusesProgramsAndMissingFiles) {
 }
 
 TEST_F(ScriptFilesTest, UnreadableFormatsReportFailure) {
-  dir.Write("old.wri", std::string("\x31\xBE\x00\x00\x00\x00", 6));
-  EXPECT_FALSE(files.ReadScriptFile(dir.File("old.wri")));
-  EXPECT_EQ(op.status.back(), "#399 #403");
+  dir.Write("old.doc", std::string("\x1D\x7D\x00\x00\x00\x00", 6));
+  EXPECT_FALSE(files.ReadScriptFile(dir.File("old.doc")));
+  EXPECT_EQ(op.status.back(), "#399 #402");
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 
@@ -263,6 +263,7 @@ TEST_F(ScriptFilesTest, AFailedOpenKeepsTheScriptItsNameAndItsHold) {
   dir.Write("damaged.tvl", damaged);
   dir.Write("header.tvl", "QMR5\r\n1234\r\n");
   dir.Write("old.wri", std::string("\x31\xBE\x00\x00\x00\x00", 6));
+  dir.Write("old.doc", std::string("\x1D\x7D\x00\x00\x00\x00", 6));
   dir.Write("empty.spt", "[Script]\r\n");
   dir.Write("tool.exe", "QMR5");
   std::filesystem::create_directories(dir.File("folder.tvl"));
@@ -273,7 +274,8 @@ TEST_F(ScriptFilesTest, AFailedOpenKeepsTheScriptItsNameAndItsHold) {
   const Case cases[] = {
       {"damaged.tvl", "#24 #25"},
       {"header.tvl", "#24 #26"},
-      {"old.wri", "No reader for this kind of file (#403): " + dir.File("old.wri")},
+      {"old.wri", "The document cannot be read (it is cut short): " + dir.File("old.wri")},
+      {"old.doc", "No reader for this kind of file (#402): " + dir.File("old.doc")},
       {"empty.spt", "The script has no [Dialogue] part: " + dir.File("empty.spt")},
       {"tool.exe", "#191: " + dir.File("tool.exe")},
       {"folder.tvl", "A folder is not a script file: " + dir.File("folder.tvl")},

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/export_threads.h"
+#include "formats/rtf_files.h"
+#include "formats/script_files.h"
 #include "formats/text_files.h"
 #include "platform/files.h"
 #include "store/code_pages.h"
@@ -182,6 +185,51 @@ TEST(TextImport, SlugLinesMakeStoriesWithTheirIdentifiers) {
   EXPECT_EQ(ids, (Lines{"1000/1000", "1001/1001", "A7/A7"}));
 }
 
+TEST(TextImport, AScannedStoryFileKeysItsEntryByTheListedFields) {
+  for (const bool slugline_id : {false, true}) {
+    Imported into;
+    TextImportOptions o;
+    o.scanned_story = ScannedStory{"Q12", "Fire", 4242};
+    o.newsmaker_slugline_id = slugline_id;
+    Import("%%B12 Warehouse fire\rText.\r", o, into);
+    const store::r_object* e = into.store().run_head()->next;
+    ASSERT_NE(e, into.store().run_end());
+    EXPECT_EQ(e->story_id, "12");
+    EXPECT_EQ(e->load_id, "Q12");
+    EXPECT_EQ(e->second_id, slugline_id ? "" : "Fire");
+    EXPECT_EQ(e->file_time, 4242u);
+  }
+}
+
+TEST(TextImport, ImportedStoriesTakeTheChosenPresenterUnlessSentBefore) {
+  Imported into;
+  TextImportOptions o;
+  o.presenters_enabled = true;
+  o.presenter = 3;
+  Import("%%B[A1] Weather\rSunny.\r", o, into);
+  store::r_object* a1 = into.store().run_head()->next;
+  EXPECT_EQ(a1->story_presenter, 3);
+  EXPECT_EQ(a1->line->next->presenter, 3);
+  a1->story_presenter = 5;  // the operator moved the story to another presenter
+
+  // The story sent again keeps the operator's presenter; a new one takes the chosen one.
+  TextImport again(into.store(), into.store().edit_tail()->prev, o);
+  for (const char c : std::string("\r%%B[A1] Weather\rRain.\r%%B[A2] Sport\rGoal.\r"))
+    again.PutChar(static_cast<std::uint8_t>(c));
+  again.Finish();
+  std::vector<std::string> got;
+  for (const store::r_object* e = a1->next; e != into.store().run_end(); e = e->next) {
+    got.push_back(e->story_id + ":" + std::to_string(e->story_presenter));
+  }
+  EXPECT_EQ(got, (Lines{"A1:5", "A2:3"}));
+
+  // Presenters switched off: nobody is given one.
+  Imported off;
+  o.presenters_enabled = false;
+  Import("%%B[A1] Weather\rSunny.\r", o, off);
+  EXPECT_EQ(off.store().run_head()->next->story_presenter, 0);
+}
+
 TEST(TextImport, LongTextWrapsWithoutHardReturnsUntilItsEnd) {
   Imported into;
   std::string text;
@@ -338,6 +386,38 @@ TEST(TextExport, WritesLinesOfTheScriptOrOneStory) {
   const e_object* story_line = first->next->next;
   EXPECT_EQ(ExportText(into.store(), story_line, false, true, false),
             "[1] One\r\n\"Quoted\" caf\x82\r\n");
+}
+
+TEST(TextExport, ExportThreadsWriteTheLinesAsTheyWereWhenMade) {
+  Imported into;
+  TextImportOptions o;
+  o.accept_cr = true;
+  Import("intro\r%%B[1] One\r%%Pbold%%Q text\r%%B[2] Two\rlast", o, into);
+  const std::string dir = ::testing::TempDir() + "/export_threads";
+  const e_object* story = into.store().first_line()->next->next;  // inside story 1
+  TSaveStoryAsTextThread story_text(into.store(), dir + "/story.txt", story, false, true);
+  TSaveScriptAsTextThread script_text(into.store(), dir + "/script.txt", into.store().first_line(),
+                                      false, true);
+  TSaveAsRtfThread rtf(into.store(), dir + "/story.rtf", story->prev,
+                       StoryEndOf(into.store(), story->prev), true, {});
+  // The operator goes on editing before the worker runs: the files hold the copies.
+  into.store().NewScript();
+  EXPECT_EQ(story_text.Execute(), kSaved);  // its folder is made too
+  EXPECT_EQ(platform::ReadWholeFile(dir + "/story.txt").value(), "[1] One\r\nbold text\r\n");
+  EXPECT_EQ(script_text.Execute(), kSaved);
+  EXPECT_EQ(platform::ReadWholeFile(dir + "/script.txt").value(),
+            "intro\r\n[1] One\r\nbold text\r\n[2] Two\r\nlast\r\n");
+  EXPECT_EQ(rtf.Execute(), kSaved);
+  const std::string written = platform::ReadWholeFile(dir + "/story.rtf").value();
+  EXPECT_NE(written.find("{\\b bold} text"), std::string::npos) << written;
+  EXPECT_EQ(written.find("Two"), std::string::npos);
+
+  // A target whose folder cannot be made is reported with the save result codes.
+  ASSERT_TRUE(platform::WriteFileAtomically(dir + "/plain", "x").ok());
+  EXPECT_EQ(TSaveStoryAsTextThread(into.store(), dir + "/plain/a.txt", into.store().first_line(),
+                                   false, true)
+                .Execute(),
+            kFolderMissing);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QAction>
 
 #include "app/application.h"
+#include "app/main_menu.h"
 #include "app/ui/main_form.h"
 #include "platform/files.h"
 #include "program_under_test.h"
@@ -69,6 +70,19 @@ TEST_F(TextFilesTest, CancelOnTheTextQuestionKeepsThePreviousScript) {
   EXPECT_EQ(app->files().current_file_name(), name);
 }
 
+TEST_F(TextFilesTest, AnAppendedStoryTakesThePresenterChosenInTheMenu) {
+  app->settings().SetBool(config::Key::kPresenterEnabled, true);
+  form->Item(QString::fromStdString(app::PresenterItemName(4)))->trigger();
+  dir.Write("news.txt", "%%B[P1] Politics\r\nVote.\r\n");
+  vh.dialogs.files = {dir.File("news.txt")};
+  vh.dialogs.answers = {BoxAnswer::kNo};  // Windows text
+  Item("FileAppendItem")->trigger();
+  const store::r_object* last = app->store().run_end()->prev;
+  ASSERT_EQ(last->story_id, "P1");
+  EXPECT_EQ(last->story_presenter, 4);
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+}
+
 std::string FixtureBytes(const char* name) {
   auto bytes =
       platform::ReadWholeFile(std::string(TELVANE_SOURCE_DIR "/tests/formats/fixtures/") + name);
@@ -109,6 +123,55 @@ TEST_F(TextFilesTest, ADamagedWordDocumentSaysWhyAndKeepsThePreviousScript) {
   EXPECT_EQ(StoryIds(), before);
   EXPECT_EQ(app->store().first_line()->text_a, first_text);
   EXPECT_EQ(app->files().current_file_name(), name);
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+}
+
+// A Windows Write document in its plainest form: the text, then one page of character runs
+// and one of paragraphs, each a single run in the default formatting.
+std::string PlainWriteDocument(std::string_view text) {
+  const auto put16 = [](std::string& f, std::size_t at, std::uint32_t v) {
+    f[at] = static_cast<char>(v);
+    f[at + 1] = static_cast<char>(v >> 8);
+  };
+  const auto end = static_cast<std::uint32_t>(128 + text.size());
+  const std::uint32_t runs_page = (end + 127) / 128;
+  std::string f(128, '\0');
+  put16(f, 0, 0xBE31);
+  put16(f, 4, 0xAB00);
+  put16(f, 14, end & 0xFFFF);
+  put16(f, 16, end >> 16);
+  put16(f, 18, runs_page + 1);
+  for (std::size_t at = 20; at <= 28; at += 2) put16(f, at, runs_page + 2);
+  put16(f, 96, runs_page + 2);
+  f += text;
+  f.resize(std::size_t{runs_page} * 128, '\0');
+  std::string page(128, '\0');
+  put16(page, 0, 128);
+  put16(page, 4, end & 0xFFFF);
+  put16(page, 6, end >> 16);
+  put16(page, 8, 0xFFFF);
+  page[127] = 1;
+  return f + page + page;
+}
+
+TEST_F(TextFilesTest, OpenReadsAWriteDocumentAndKeepsTheScriptWhenOneIsDamaged) {
+  const std::string doc = PlainWriteDocument("%%B[W1] Fire\r\nSmoke.\r\n%%B[W2] Sport\r\nWon.\r\n");
+  dir.Write("news.wri", doc);
+  vh.dialogs.files = {dir.File("news.wri")};
+  Item("FileOpenItem")->trigger();
+  EXPECT_TRUE(vh.dialogs.asked.empty());
+  EXPECT_EQ(StoryIds(), (std::vector<std::string>{"W1", "W2"}));
+  EXPECT_EQ(app->store().first_line()->next->text_a, "Smoke.");
+
+  dir.Write("cut.wri", doc.substr(0, doc.size() - 128));
+  vh.dialogs.files = {dir.File("cut.wri")};
+  Item("FileOpenItem")->trigger();
+  ASSERT_EQ(vh.dialogs.asked.size(), 1U);
+  EXPECT_EQ(
+      vh.dialogs.asked[0].text,
+      "The document cannot be read (its formatting pages are damaged): " + dir.File("cut.wri"));
+  EXPECT_EQ(StoryIds(), (std::vector<std::string>{"W1", "W2"}));
+  EXPECT_EQ(app->files().current_file_name(), dir.File("news.TVL"));
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
 }
 
