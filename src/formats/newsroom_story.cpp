@@ -198,9 +198,8 @@ class BodyReader {
             Open(BracketHandling::kInstruction, true, c);
           } else {
             const std::size_t start = i_;
-            SkipPast(']', true);
+            const std::size_t end = SkipPast(']', true) ? i_ - 1 : i_;
             if (!o_.ap) {
-              const std::size_t end = std::min(i_ > start ? i_ - 1 : start, text_.size());
               lines_.StudioInstruction(text_.substr(start, std::min(end - start, kMaxStudioText)));
             }
           }
@@ -281,12 +280,13 @@ class BodyReader {
   }
 
   // Skips to just after the next end character (or a carriage return, when it also ends the
-  // part); an unterminated part runs to the end of the text.
-  void SkipPast(char end, bool carriage_return_ends) {
+  // part); an unterminated part runs to the end of the text, and the result is false.
+  bool SkipPast(char end, bool carriage_return_ends) {
     while (i_ < text_.size()) {
       const char c = text_[i_++];
-      if (c == end || (carriage_return_ends && c == '\r')) return;
+      if (c == end || (carriage_return_ends && c == '\r')) return true;
     }
+    return false;
   }
 
   std::string_view text_;

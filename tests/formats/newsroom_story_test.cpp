@@ -83,6 +83,7 @@ TEST(NewsroomStory, BracketGroupsBecomeLinesOfTheirOwn) {
        {"Pan left.{CAM 2}|"}},
       {"a studio instruction ends at a line end", "Pan [CAM 2\r\nleft", &enps,
        {"Pan left{CAM 2}|"}},
+      {"or at the end of the text", "Pan [CAM 2", &enps, {"Pan{CAM 2}|"}},
       {"accepted square brackets are an instruction", "A [CAM] B", &square,
        {"A|", "I:~[CAM]~|", "B|"}},
       {"an angle part shows only its marker", "Text <graphic 12> more", &enps,
