@@ -31,10 +31,12 @@ std::string Paragraph(int s, int p) {
 std::vector<std::string> NsmlStories() {
   std::vector<std::string> stories;
   for (int s = 0; s < kStories; ++s) {
-    std::string t = "<nsml version=\"-//NEWSROOM//DTD NSML 1.0//EN\">\r\n<head>\r\n<fields>\r\n"
-                     "<f id=page-number>A" + std::to_string(s) +
-                     "</f>\r\n<f id=presenter>ANNA</f>\r\n<f id=title>River crossing</f>\r\n"
-                     "<f id=modify-date>1700000000</f>\r\n</fields>\r\n</head>\r\n<body>\r\n";
+    std::string t =
+        "<nsml version=\"-//NEWSROOM//DTD NSML 1.0//EN\">\r\n<head>\r\n<fields>\r\n"
+        "<f id=page-number>A" +
+        std::to_string(s) +
+        "</f>\r\n<f id=presenter>ANNA</f>\r\n<f id=title>River crossing</f>\r\n"
+        "<f id=modify-date>1700000000</f>\r\n</fields>\r\n</head>\r\n<body>\r\n";
     for (int p = 0; p < kParagraphs; ++p) {
       t += p % 10 == 5 ? "<p><pi>CAM 2 WIDE</pi></p>\r\n" : "";
       t += "<p><b>Lead</b> " + Paragraph(s, p) + "</p>\r\n";
@@ -82,8 +84,8 @@ void BM_ParseNsmlStories(benchmark::State& state) {
   formats::NsmlOptions options;
   ReadStories(state, NsmlStories(),
               [&](runorder::RunOrder& run, std::size_t i, const std::string& text, int& number) {
-                const auto out = formats::ParseNsmlStory(run, "K" + std::to_string(i), text,
-                                                         false, options, 0, number);
+                const auto out = formats::ParseNsmlStory(run, "K" + std::to_string(i), text, false,
+                                                         options, 0, number);
                 if (out.placed != formats::NsmlPlaced::kPlaced) std::abort();
               });
 }

@@ -55,9 +55,9 @@ bool ImportNewsroomStoryFile(const std::string& path, NewsroomStoryKind kind, st
   NewsroomStoryOptions o = kind == NewsroomStoryKind::kEnps ? options.enps : options.ap;
   const bool other_script = decoded.charset.code_page != 1252;
   if (other_script) {
-    o.line_flags = (o.line_flags & ~store::line_flag::kCharsetMask) |
-                   (static_cast<std::uint32_t>(decoded.charset.charset)
-                    << store::line_flag::kCharsetShift);
+    o.line_flags =
+        (o.line_flags & ~store::line_flag::kCharsetMask) |
+        (static_cast<std::uint32_t>(decoded.charset.charset) << store::line_flag::kCharsetShift);
   }
   NewsroomImport imported;
   if (kind == NewsroomStoryKind::kEnps) {

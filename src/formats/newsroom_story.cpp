@@ -150,7 +150,8 @@ class Lines {
 
 class BodyReader {
  public:
-  BodyReader(std::string_view text, const NewsroomStoryOptions& o) : text_(text), o_(o), lines_(o) {}
+  BodyReader(std::string_view text, const NewsroomStoryOptions& o)
+      : text_(text), o_(o), lines_(o) {}
 
   NewsroomBody Read() {
     NewsroomBody out;

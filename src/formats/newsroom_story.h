@@ -22,15 +22,15 @@ struct NewsroomStoryOptions {
   BracketHandling round = BracketHandling::kInstruction;
   BracketHandling curly = BracketHandling::kInstruction;
   BracketHandling angle = BracketHandling::kInstruction;
-  bool square_groups = false;   // "[" opens a group instead of a studio instruction
-  bool inverse_round = false;   // round brackets switch inverse on and off
-  bool remove_curly = false;    // AP: a curly group is dropped whole
+  bool square_groups = false;  // "[" opens a group instead of a studio instruction
+  bool inverse_round = false;  // round brackets switch inverse on and off
+  bool remove_curly = false;   // AP: a curly group is dropped whole
   bool non_prompted_inverse_italics = true;
-  bool accept_cr = false;       // "Accept CR"
-  int max_crets = 1;            // "Max CRets"
-  int max_blanks = 1;           // "Max Para Spaces": blanks that may follow one another
-  int force_hard_line = 0;      // "Force Hard Line"
-  char skip_char = '\0';        // "Host Skip Char": the rest of the story is not imported
+  bool accept_cr = false;   // "Accept CR"
+  int max_crets = 1;        // "Max CRets"
+  int max_blanks = 1;       // "Max Para Spaces": blanks that may follow one another
+  int force_hard_line = 0;  // "Force Hard Line"
+  char skip_char = '\0';    // "Host Skip Char": the rest of the story is not imported
   // The typing state the text starts from.
   std::uint8_t style = 0;
   std::uint8_t colour = '8';

@@ -29,8 +29,8 @@ using NsmlBatchReader =
     std::function<std::vector<std::optional<std::string>>(const std::vector<std::string>& paths)>;
 
 struct NsmlReaders {
-  NsmlFileReader one;     // a queue's run order, as its name is found
-  NsmlBatchReader many;   // the story files, once all are listed
+  NsmlFileReader one;    // a queue's run order, as its name is found
+  NsmlBatchReader many;  // the story files, once all are listed
 };
 
 // Readers that read on the calling thread.

@@ -431,8 +431,7 @@ NsmlRead ReadNsmlText(std::string_view text, const NsmlOptions& options, NsmlTex
     }
     if (!body) return;
     Body& b = *body;
-    if (b.skipping &&
-        (tag == "P" || tag == "PB" || tag == "TAB" || tag == "PI" || tag == "CC")) {
+    if (b.skipping && (tag == "P" || tag == "PB" || tag == "TAB" || tag == "PI" || tag == "CC")) {
       return;
     }
     if (tag == "P") {

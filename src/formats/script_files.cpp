@@ -14,10 +14,10 @@
 #include "formats/nsml_files.h"
 #include "formats/office_documents.h"
 #include "formats/rtf_files.h"
+#include "formats/tap_read_thread.h"
 #include "formats/text_files.h"
 #include "formats/text_import.h"
 #include "formats/word_document.h"
-#include "formats/tap_read_thread.h"
 #include "platform/files.h"
 #include "runorder/headless_run_order.h"
 
@@ -441,7 +441,9 @@ bool ScriptFiles::ReadNsml(const std::string& path, FileFormat format, std::stri
 
 int ScriptFiles::NewsroomStoryOf(const std::string& path, FileFormat format) const {
   if (format != kPlainText) return 0;
-  if (story_answer_) return static_cast<int>(*story_answer_ == StoryAnswer::kEnps ? NewsroomStoryKind::kEnps : NewsroomStoryKind::kAp);
+  if (story_answer_)
+    return static_cast<int>(*story_answer_ == StoryAnswer::kEnps ? NewsroomStoryKind::kEnps
+                                                                 : NewsroomStoryKind::kAp);
   return static_cast<int>(NewsroomStoryKindOf(path));
 }
 
@@ -458,9 +460,9 @@ bool ScriptFiles::ReadNewsroomStory(const std::string& path, int kind, std::stri
       o->colour = start.colour;
       o->line_flags = start.line_flags;
     }
-    return ImportNewsroomStoryFile(path, static_cast<NewsroomStoryKind>(kind), data, run, options,
-                                   number,
-                                   [this](const std::string& text) { op_.ShowStatusMessage(text); });
+    return ImportNewsroomStoryFile(
+        path, static_cast<NewsroomStoryKind>(kind), data, run, options, number,
+        [this](const std::string& text) { op_.ShowStatusMessage(text); });
   });
   settings_.SetInt(Key::kConstantsAutoStoryNumber, number);
   if (!read) load_abort_ = true;

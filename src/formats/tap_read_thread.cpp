@@ -50,8 +50,7 @@ TapReadResult TAPReadThread::Read(const std::string& path, ReadMode mode,
 }
 
 TAPReadThread::TAPReadThread(platform::EventLoop& loop, std::string path, ReadMode mode,
-                             std::optional<DosTable> table, std::size_t limit,
-                             Completion on_done) {
+                             std::optional<DosTable> table, std::size_t limit, Completion on_done) {
   worker_ = std::thread([&loop, shared = shared_, path = std::move(path), mode,
                          table = std::move(table), limit, on_done = std::move(on_done)] {
     const auto sleep = [&shared](platform::Milliseconds ms) {
@@ -80,9 +79,10 @@ TapReadResult TAPReadThread::Take() {
   return std::move(shared_->result);
 }
 
-std::vector<std::optional<std::string>> ReadFilesInBackground(
-    platform::EventLoop& loop, const std::vector<std::string>& paths, std::size_t limit,
-    std::size_t total) {
+std::vector<std::optional<std::string>> ReadFilesInBackground(platform::EventLoop& loop,
+                                                              const std::vector<std::string>& paths,
+                                                              std::size_t limit,
+                                                              std::size_t total) {
   struct Batch {
     std::vector<std::optional<std::string>> texts;
     std::atomic<bool> done{false};
@@ -95,8 +95,8 @@ std::vector<std::optional<std::string>> ReadFilesInBackground(
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     };
     for (std::size_t i = 0; i < paths.size() && bytes < total; ++i) {
-      TapReadResult r =
-          TAPReadThread::Read(paths[i], ReadMode::kPlain, std::nullopt, std::min(limit, total - bytes), sleep);
+      TapReadResult r = TAPReadThread::Read(paths[i], ReadMode::kPlain, std::nullopt,
+                                            std::min(limit, total - bytes), sleep);
       if (!r.read) continue;
       bytes += r.text.size();
       batch->texts[i] = std::move(r.text);

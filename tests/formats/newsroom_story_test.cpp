@@ -70,30 +70,44 @@ TEST(NewsroomStory, BracketGroupsBecomeLinesOfTheirOwn) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases{
-      {"a round part stands apart as an instruction", "One. (LOOK UP) Two.", &enps,
+      {"a round part stands apart as an instruction",
+       "One. (LOOK UP) Two.",
+       &enps,
        {"One.|", "I:(LOOK UP)|", "Two.|"}},
-      {"normal round brackets stay in the paragraph", "One. (LOOK UP) Two.", &normal_round,
+      {"normal round brackets stay in the paragraph",
+       "One. (LOOK UP) Two.",
+       &normal_round,
        {"One. (LOOK UP) Two.|"}},
       {"inverse round brackets", "(CUE)", &inverse_round, {"I:~(CUE)~|"}},
-      {"a line end right after a group makes no empty line", "(CUE)\r\nText", &accept,
+      {"a line end right after a group makes no empty line",
+       "(CUE)\r\nText",
+       &accept,
        {"I:(CUE)|", "Text|"}},
-      {"paragraphs follow without empty lines", "Text\r\n\r\nMore", &accept,
-       {"Text|", "More|"}},
-      {"square brackets are the line's studio instruction", "Pan [CAM 2] left.", &enps,
+      {"paragraphs follow without empty lines", "Text\r\n\r\nMore", &accept, {"Text|", "More|"}},
+      {"square brackets are the line's studio instruction",
+       "Pan [CAM 2] left.",
+       &enps,
        {"Pan left.{CAM 2}|"}},
-      {"a studio instruction ends at a line end", "Pan [CAM 2\r\nleft", &enps,
+      {"a studio instruction ends at a line end",
+       "Pan [CAM 2\r\nleft",
+       &enps,
        {"Pan left{CAM 2}|"}},
       {"or at the end of the text", "Pan [CAM 2", &enps, {"Pan{CAM 2}|"}},
-      {"accepted square brackets are an instruction", "A [CAM] B", &square,
+      {"accepted square brackets are an instruction",
+       "A [CAM] B",
+       &square,
        {"A|", "I:~[CAM]~|", "B|"}},
-      {"an angle part shows only its marker", "Text <graphic 12> more", &enps,
+      {"an angle part shows only its marker",
+       "Text <graphic 12> more",
+       &enps,
        {"Text|", "I:<>|", "more|"}},
-      {"a caption angle part is read, without brackets", "<graphic 12>Text", &caption_angle,
+      {"a caption angle part is read, without brackets",
+       "<graphic 12>Text",
+       &caption_angle,
        {"~graphic 12~|", "Text|"}},
       {"an unterminated angle part runs to the end", "Text <graphic", &enps, {"Text|", "I:<>|"}},
       {"curly brackets are inverse instructions", "A {ROLL} B", &enps, {"A|", "I:~{ROLL}~|", "B|"}},
-      {"force hard line ends the story with hard blanks", "Text", &hard,
-       {"Text|", "#", "#"}},
+      {"force hard line ends the story with hard blanks", "Text", &hard, {"Text|", "#", "#"}},
       {"the skip character ends the story", "Keep# drop (this)", &skip, {"Keep|"}},
       {"AP drops square parts without an instruction", "Pan [CAM 2] left.", &ap, {"Pan left.|"}},
       {"AP can drop curly groups whole", "A {ROLL VT} B", &ap_remove, {"A|", "B|"}},
@@ -147,8 +161,8 @@ TEST_F(NewsroomImportTest, StoriesComeInWithTheirSlugsKeysAndStatus) {
   ap.ap = true;
   NewsroomStoryOptions enps;
   int number = 500;
-  const NewsroomImport listed = ImportEnpsStory(run_, {"FIRE.STY", "10", "ANNA", "Fire"},
-                                                "Text (CUE) more.", enps, number);
+  const NewsroomImport listed =
+      ImportEnpsStory(run_, {"FIRE.STY", "10", "ANNA", "Fire"}, "Text (CUE) more.", enps, number);
   const NewsroomImport unlisted = ImportEnpsStory(run_, {"X.STY", "", "", "X"}, "y", enps, number);
   const NewsroomImport weather =
       ImportApStory(run_, "WEATHER1", "Weather [draft]\r\nSunny.", 77, ap);

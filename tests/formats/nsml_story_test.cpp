@@ -114,7 +114,9 @@ TEST_F(Nsml, BodyTextAndReferences) {
       {"<p>x &averyverylongname; y</p>", "x &averyverylongname; y|"},
       {"<p>bad &#x; and &#1114112; and &nbsp; gone</p>", "bad  and  and  gone|"},
       // Beyond 8 bits: the character in the line's code page, else a visible stand-in.
-      {"<p>&#8364;5 &#1046;&#x1F600;</p>", "\x80" "5 ??|"},
+      {"<p>&#8364;5 &#1046;&#x1F600;</p>",
+       "\x80"
+       "5 ??|"},
       {"<p class=\"x\">one<p class=\"x\">two</p>", "onetwo|"},
       {"<p>tail &amp", "tail &amp"},
   };
@@ -140,7 +142,8 @@ TEST_F(Nsml, PresentersSkipCharacterAndOtherCodePages) {
             NsmlPlaced::kPlaced);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"S:[1,anna] ", "Read this|", "S:[2,ZED] ", "Two|"}));
   const auto font = [](const e_object& l) {
-    return ((l.style_a + l.style_b)[0] & store::style_bit::kFontMask) >> store::style_bit::kFontShift;
+    return ((l.style_a + l.style_b)[0] & store::style_bit::kFontMask) >>
+           store::style_bit::kFontShift;
   };
   const std::vector<r_object*> entries = Entries();
   ASSERT_EQ(entries.size(), 2u);

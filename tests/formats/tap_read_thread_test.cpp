@@ -21,7 +21,7 @@ TEST(TapReadThread, WireModeMapsEveryByteAndKeepsTheWriteTime) {
   TAPReadThread::DosTable table;
   std::iota(table.begin(), table.end(), 0);
   table['b'] = 'B';
-  table[1] = 0;      // a 0 would end the text: it becomes 127
+  table[1] = 0;  // a 0 would end the text: it becomes 127
   table[0x82] = 0xE9;
   const auto no_wait = [](platform::Milliseconds) {};
   const TapReadResult wire = TAPReadThread::Read(dir.File("story.txt"), ReadMode::kWire, table,
@@ -45,12 +45,12 @@ TEST(TapReadThread, AFileBeingWrittenIsTriedAgainAndAMissingOneIsNot) {
   ASSERT_TRUE(writer.ok());
   int waits = 0;
   // The writer lets go during the third wait.
-  const TapReadResult later = TAPReadThread::Read(
-      dir.File("held.sml"), ReadMode::kPlain, std::nullopt, TAPReadThread::kLimit,
-      [&](platform::Milliseconds ms) {
-        EXPECT_EQ(ms, TAPReadThread::kRetryWait);
-        if (++waits == 3) writer->Close();
-      });
+  const TapReadResult later =
+      TAPReadThread::Read(dir.File("held.sml"), ReadMode::kPlain, std::nullopt,
+                          TAPReadThread::kLimit, [&](platform::Milliseconds ms) {
+                            EXPECT_EQ(ms, TAPReadThread::kRetryWait);
+                            if (++waits == 3) writer->Close();
+                          });
   EXPECT_TRUE(later.read);
   EXPECT_EQ(later.text, block);
   EXPECT_EQ(waits, 3);
