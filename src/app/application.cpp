@@ -43,6 +43,7 @@ Application::Application(platform::Host& host, std::string program_dir,
   files_.on_fonts_changed = [this] { ApplyPromptFonts(); };
   // A story save marks its story: the run order shows it at once.
   files_.on_save_finished = [this](int) { RefreshScriptWindows(); };
+  files_.set_run_order(&run_order_);
   CreatePromptEngine();
   serial_link_ = std::make_unique<SerialLink>(*this);
 }

@@ -77,6 +77,7 @@ class LoadedScript {
     files_.set_text_answer(ScriptFiles::TextAnswer::kWindows);
   }
   void SetTextAnswer(ScriptFiles::TextAnswer answer) { files_.set_text_answer(answer); }
+  void SetStoryAnswer(ScriptFiles::StoryAnswer answer) { files_.set_story_answer(answer); }
   bool Read(const std::string& path) { return files_.ReadScriptFile(path); }
   store::ScriptStore& store() { return store_; }
   config::Settings& settings() { return settings_; }

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "platform/files.h"
-#include "runorder/headless_run_order.h"
 
 namespace telvane::formats {
 
@@ -13,6 +12,7 @@ namespace {
 // Bounds against a run order that names itself in a loop of folders or lists without end.
 constexpr std::size_t kMaxQueues = 1000;
 constexpr std::size_t kMaxStories = 20000;
+constexpr std::uintmax_t kMaxStoryBytes = std::uintmax_t{16} << 20;
 
 // Item names are written with "\" between folders.
 std::string Native(std::string name) {
@@ -94,12 +94,26 @@ NsmlRunOrderList ListNsmlRunOrder(const std::string& path, std::string_view text
   return list;
 }
 
+NsmlReaders DirectNsmlReaders() {
+  NsmlReaders readers;
+  readers.one = [](const std::string& p) -> std::optional<std::string> {
+    auto bytes = platform::ReadWholeFile(p, kMaxStoryBytes);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
+  };
+  readers.many = [one = readers.one](const std::vector<std::string>& paths) {
+    std::vector<std::optional<std::string>> texts;
+    texts.reserve(paths.size());
+    for (const std::string& p : paths) texts.push_back(one(p));
+    return texts;
+  };
+  return readers;
+}
+
 bool ImportNsmlFile(const std::string& path, FileFormat format, std::string_view data,
-                    store::ScriptStore& target, const NsmlOptions& options, int& auto_number,
+                    runorder::RunOrder& run, const NsmlOptions& options, int& auto_number,
+                    const NsmlReaders& readers,
                     const std::function<void(const std::string&)>& report) {
-  runorder::HeadlessRunOrderObserver observer;
-  runorder::HeadlessRunOrderDialogs dialogs;
-  runorder::RunOrder run(target, observer, dialogs);
   const auto place = [&](const std::string& name, std::string_view text) {
     const NsmlOutcome out =
         ParseNsmlStory(run, kNoNewsroomKey, text, false, options, 0, auto_number);
@@ -110,23 +124,20 @@ bool ImportNsmlFile(const std::string& path, FileFormat format, std::string_view
   };
   if (format == kNsmlStory) return place(path, data);
 
-  const NsmlFileReader read = [](const std::string& p) -> std::optional<std::string> {
-    auto bytes = platform::ReadWholeFile(p, std::uintmax_t{16} << 20);
-    if (!bytes) return std::nullopt;
-    return std::move(*bytes);
-  };
-  const NsmlRunOrderList list = ListNsmlRunOrder(path, data, read);
+  const NsmlRunOrderList list = ListNsmlRunOrder(path, data, readers.one);
   for (const std::string& queue : list.unread)
     report("Cannot read the queue's run order: " + queue);
+  std::vector<std::string> files;
+  files.reserve(list.stories.size());
+  for (const std::string& story : list.stories) files.push_back(ExistingPathIgnoringCase(story));
+  const std::vector<std::optional<std::string>> texts = readers.many(files);
   int placed = 0;
-  for (const std::string& story : list.stories) {
-    const std::string file = ExistingPathIgnoringCase(story);
-    const std::optional<std::string> text = read(file);
-    if (!text) {
-      report("Cannot read the story file: " + story);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i >= texts.size() || !texts[i]) {
+      report("Cannot read the story file: " + list.stories[i]);
       continue;
     }
-    if (place(file, *text)) ++placed;
+    if (place(files[i], *texts[i])) ++placed;
   }
   return placed > 0;
 }

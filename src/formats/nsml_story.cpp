@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "runorder/story_status.h"
+#include "store/code_pages.h"
 
 namespace telvane::formats {
 
@@ -49,9 +50,14 @@ std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t
   return std::string_view::npos;
 }
 
+// A character reference beyond the 8-bit range whose character the line's code page lacks.
+constexpr char kNoSuchCharacter = '?';
+constexpr unsigned kLastCodePoint = 0x10FFFF;
+
 // The character an entity name (upper case, without "&" and ";") stands for; nothing for a
-// name this reader does not know or a number outside the 8-bit range.
-std::optional<char> DecodeEntity(std::string_view name) {
+// name this reader does not know. A number beyond 255 is the character of that code point in
+// the line's code page.
+std::optional<char> DecodeEntity(std::string_view name, int code_page) {
   if (name == "GT") return '>';
   if (name == "LT") return '<';
   if (name == "AMP") return '&';
@@ -68,21 +74,25 @@ std::optional<char> DecodeEntity(std::string_view name) {
                                                               : -1;
     if (d < 0) return std::nullopt;
     value = value * (hex ? 16 : 10) + static_cast<unsigned>(d);
-    if (value > 255) return std::nullopt;
+    if (value > kLastCodePoint) return std::nullopt;
   }
   if (value == 0) return std::nullopt;
-  return static_cast<char>(value);
+  if (value <= 255) return static_cast<char>(value);
+  const auto byte = store::UnicodeToByte(static_cast<char32_t>(value), code_page);
+  return byte && *byte != 0 ? static_cast<char>(*byte) : kNoSuchCharacter;
 }
 
 // Decodes every reference of a finished head field, left to right; an "&" that starts no
 // terminated, short name stays as text.
-std::string DecodeField(std::string_view s) {
+std::string DecodeField(std::string_view s, int code_page) {
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '&') {
       const std::size_t end = s.find(';', i + 1);
       if (end != std::string_view::npos && end - i - 1 <= kEntityLimit) {
-        if (const auto c = DecodeEntity(UpperOf(s.substr(i + 1, end - i - 1)))) out += *c;
+        if (const auto c = DecodeEntity(UpperOf(s.substr(i + 1, end - i - 1)), code_page)) {
+          out += *c;
+        }
         i = end;
         continue;
       }
@@ -126,8 +136,13 @@ class Body {
   }
 
   int discard = 0;  // 2 inside an instruction, 1 after one until the next text
+  // After the station's skip character the rest of the story is not imported: no text, no
+  // line ends, no marks.
+  bool skipping = false;
 
   void Feed(char ch) {
+    if (o_.skip_char != '\0' && ch == o_.skip_char) skipping = true;
+    if (skipping) return;
     const auto c = static_cast<unsigned char>(ch);
     line_ends_ = 0;
     switch (c) {
@@ -313,6 +328,15 @@ class Body {
 
 enum class State { kOutside, kTag, kField, kBody, kEntity };
 
+constexpr int kSlugFont = 7;  // font 8, the slug font of presenter scripts
+
+void SetFont(ReceivedParagraph& p, int font) {
+  for (char& st : p.style) {
+    st = static_cast<char>((static_cast<std::uint8_t>(st) & ~sb::kFontMask) |
+                           ((font & 7) << sb::kFontShift));
+  }
+}
+
 struct Field {
   std::string* text;
   std::size_t limit;
@@ -340,6 +364,8 @@ NsmlOptions NsmlOptionsFrom(const config::Settings& s, std::string drop_id_text)
   o.script_as_prompt = s.Bool(Key::kScriptScriptAsPrompt);
   o.tab_width = std::clamp(s.Int(Key::kScriptTabWidth), 0, 32);
   o.multi_run = s.Bool(Key::kMenuAvstarMultiRun);
+  const std::string& skip = s.Text(Key::kMainHostSkipChar);
+  o.skip_char = skip.empty() ? '\0' : skip[0];
   const std::string open = s.Text(Key::kMainSlugOpenBracket);
   const std::string close = s.Text(Key::kMainSlugCloseBracket);
   o.slug_open = open.empty() ? '\0' : open[0];
@@ -347,6 +373,7 @@ NsmlOptions NsmlOptionsFrom(const config::Settings& s, std::string drop_id_text)
   if (s.Bool(Key::kPresenterEnabled)) {
     for (int n = 1; n <= config::Settings::kPresenters; ++n) {
       o.presenters.push_back(s.Presenter(n).name);
+      o.presenter_fonts.push_back(s.Presenter(n).font);
     }
   }
   return o;
@@ -360,6 +387,8 @@ NsmlRead ReadNsmlText(std::string_view text, const NsmlOptions& options, NsmlTex
   out.empty_body = BodyIsEmpty(text, end_tag);
 
   NsmlHead& head = out.head;
+  const int code_page = store::CodePageOfCharset(
+      static_cast<int>(options.line_flags >> store::line_flag::kCharsetShift));
   std::optional<Body> body;
   State state = State::kOutside;
   std::string tag;
@@ -370,9 +399,9 @@ NsmlRead ReadNsmlText(std::string_view text, const NsmlOptions& options, NsmlTex
 
   const auto finish_field = [&] {
     if (field.text == &head.page_number || field.text == &head.presenter) {
-      *field.text = DecodeField(Trimmed(*field.text));
+      *field.text = DecodeField(Trimmed(*field.text), code_page);
     } else if (field.text == &head.title) {
-      *field.text = DecodeField(*field.text);
+      *field.text = DecodeField(*field.text, code_page);
     } else if (field.text != nullptr) {
       *field.text = Trimmed(*field.text);
     }
@@ -402,6 +431,9 @@ NsmlRead ReadNsmlText(std::string_view text, const NsmlOptions& options, NsmlTex
     }
     if (!body) return;
     Body& b = *body;
+    if (b.skipping && (tag == "P" || tag == "PB" || tag == "TAB" || tag == "PI" || tag == "CC")) {
+      return;
+    }
     if (tag == "P") {
       b.ParagraphStart();
     } else if (tag == "/P") {
@@ -479,7 +511,7 @@ NsmlRead ReadNsmlText(std::string_view text, const NsmlOptions& options, NsmlTex
       case State::kEntity:
         if (c == ';') {
           if (body->discard == 1) body->discard = 0;
-          if (const auto decoded = DecodeEntity(entity)) body->Feed(*decoded);
+          if (const auto decoded = DecodeEntity(entity, code_page)) body->Feed(*decoded);
           state = State::kBody;
         } else if (entity.size() >= kEntityLimit || c == '<' || c == '&' || c == '\r' ||
                    c == '\n') {
@@ -543,9 +575,9 @@ NsmlOutcome ParseNsmlStory(runorder::RunOrder& run, std::string_view key, std::s
       title += c;
     }
   }
-  const bool presenter =
+  const bool named_presenter =
       !head.presenter.empty() && std::isalnum(static_cast<unsigned char>(head.presenter[0])) != 0;
-  if (options.presenter_in_slug && presenter) {
+  if (options.presenter_in_slug && named_presenter) {
     title = options.presenter_start + head.presenter + options.presenter_end + title;
   }
   std::string slug = head.page_number;
@@ -572,6 +604,17 @@ NsmlOutcome ParseNsmlStory(runorder::RunOrder& run, std::string_view key, std::s
       break;
     }
   }
+  const bool presenters_in_use = !options.presenters.empty();
+  const int presenter = read.story.presenter;
+  if (presenters_in_use) {
+    // The slug in the slug font, the text in its presenter's font (the text font without one).
+    const int font =
+        presenter > 0 && static_cast<std::size_t>(presenter) <= options.presenter_fonts.size()
+            ? std::clamp(options.presenter_fonts[static_cast<std::size_t>(presenter) - 1], 1, 8)
+            : 1;
+    SetFont(read.story.slug, kSlugFont);
+    for (ReceivedParagraph& p : read.story.body) SetFont(p, font - 1);
+  }
   const std::int32_t earlier_program = earlier != nullptr ? earlier->program : program;
   const runorder::MergeResult merged =
       runorder::MergeReceivedStory(run, earlier, read.story, earlier != nullptr);
@@ -585,6 +628,15 @@ NsmlOutcome ParseNsmlStory(runorder::RunOrder& run, std::string_view key, std::s
   cloaked = cloaked || (!options.host_id_drop.empty() && UpperOf(options.host_id_drop) == second) ||
             (!options.drop_id_text.empty() && UpperOf(options.drop_id_text) == second);
   if (cloaked) runorder::SetCloaked(store, entry, true);
+  if (presenters_in_use) {
+    store::e_object* const last = runorder::LastLineOfStory(store, entry.line);
+    for (store::e_object* l = entry.line; l != nullptr; l = l->next) {
+      l->presenter = presenter;
+      l->flags = (l->flags & ~lf::kPresenterMask) |
+                 (static_cast<std::uint32_t>(presenter) << lf::kPresenterShift);
+      if (l == last) break;
+    }
+  }
   return {NsmlPlaced::kPlaced, &entry, merged.outcome};
 }
 

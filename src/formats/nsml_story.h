@@ -43,8 +43,10 @@ struct NsmlOptions {
   std::uint8_t style = 0;
   std::uint8_t colour = '8';
   std::uint32_t line_flags = 1u << 24;
+  char skip_char = '\0';  // "Host Skip Char": the rest of the story is not imported
   // Presenter names, number 1 first; empty when presenters are not in use.
   std::vector<std::string> presenters;
+  std::vector<int> presenter_fonts;  // each presenter's font number, 1 to 8
 };
 
 NsmlOptions NsmlOptionsFrom(const config::Settings& settings, std::string drop_id_text);

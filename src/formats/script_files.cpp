@@ -12,13 +12,16 @@
 #include "formats/export_threads.h"
 #include "formats/legacy_formats.h"
 #include "formats/native_file.h"
+#include "formats/newsroom_files.h"
 #include "formats/nsml_files.h"
 #include "formats/office_documents.h"
 #include "formats/rtf_files.h"
+#include "formats/tap_read_thread.h"
 #include "formats/text_files.h"
 #include "formats/text_import.h"
 #include "formats/word_document.h"
 #include "platform/files.h"
+#include "runorder/headless_run_order.h"
 
 namespace telvane::formats {
 
@@ -205,6 +208,8 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
                           (format == kNativeV4 || format == kNativeV5 || IsUnicodeNative(format));
   } else if (packaged) {
     outcome.read = ReadPackaged(path, *data, target);
+  } else if (const int story = NewsroomStoryOf(path, format); story != 0) {
+    outcome.read = ReadNewsroomStory(path, story, *data, target);
   } else if (format == kPlainText) {
     outcome.read = ReadPlainText(path, *data, target);
   } else if (format == kRtf) {
@@ -239,7 +244,14 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
   return outcome;
 }
 
+bool ScriptFiles::RefusedWhileReading() {
+  if (!file_read_busy_) return false;
+  op_.Ask(op_.MessageText(873), BoxKind::kInformation, BoxButtons::kOk);
+  return true;
+}
+
 bool ScriptFiles::OpenScriptFile(const std::string& path) {
+  if (RefusedWhileReading()) return false;
   const bool held_before = handle_.is_open();
   const std::string held_name = current_file_name_;
   auto file = OpenForReading(path);
@@ -277,6 +289,7 @@ bool ScriptFiles::OpenScriptFile(const std::string& path) {
 }
 
 bool ScriptFiles::ReadScriptFile(const std::string& path) {
+  if (RefusedWhileReading()) return false;
   // The appended file is read and let go: the script keeps its own file and hold.
   auto file = OpenForReading(path);
   if (!file) return false;
@@ -376,24 +389,46 @@ bool ScriptFiles::ReadEarlyDocument(const std::string& path, FileFormat format,
   });
 }
 
-bool ScriptFiles::ReadNsml(const std::string& path, FileFormat format, std::string_view data,
-                           store::ScriptStore& target) {
-  NsmlOptions options = NsmlOptionsFrom(settings_, op_.MessageText(915));
+bool ScriptFiles::ImportStories(
+    store::ScriptStore& target,
+    const std::function<bool(runorder::RunOrder&, const StoryStart&)>& import) {
   store::e_object* insertion = PrepareInsertion(target);
   if (insertion == nullptr) {
     load_abort_ = true;
     return false;
   }
-  options.style = target.typing().style;
-  options.colour = target.typing().colour;
-  options.line_flags = insertion->flags & store::line_flag::kCharsetMask;
+  const StoryStart start{target.typing().style, target.typing().colour,
+                         insertion->flags & store::line_flag::kCharsetMask};
   // Each story comes in after the last line: an empty line made for the insertion would stay
   // as a gap before it.
   if (!target.IsOnlyLine(insertion)) target.DeleteLine(insertion);
+  if (run_order_ != nullptr && &target == &store_) return import(*run_order_, start);
+  runorder::HeadlessRunOrderObserver observer;
+  runorder::HeadlessRunOrderDialogs dialogs;
+  runorder::RunOrder run(target, observer, dialogs);
+  return import(run, start);
+}
+
+bool ScriptFiles::ReadNsml(const std::string& path, FileFormat format, std::string_view data,
+                           store::ScriptStore& target) {
+  NsmlOptions options = NsmlOptionsFrom(settings_, op_.MessageText(915));
+  NsmlReaders readers;
+  readers.one = [this](const std::string& p) {
+    return std::move(ReadFilesInBackground(loop_, {p}).front());
+  };
+  readers.many = [this](const std::vector<std::string>& paths) {
+    return ReadFilesInBackground(loop_, paths);
+  };
   int number = settings_.Int(Key::kConstantsAutoStoryNumber);
-  const bool read =
-      ImportNsmlFile(path, format, data, target, options, number,
-                     [this](const std::string& text) { op_.ShowStatusMessage(text); });
+  file_read_busy_ = true;
+  const bool read = ImportStories(target, [&](runorder::RunOrder& run, const StoryStart& start) {
+    options.style = start.style;
+    options.colour = start.colour;
+    options.line_flags = start.line_flags;
+    return ImportNsmlFile(path, format, data, run, options, number, readers,
+                          [this](const std::string& text) { op_.ShowStatusMessage(text); });
+  });
+  file_read_busy_ = false;
   settings_.SetInt(Key::kConstantsAutoStoryNumber, number);
   if (!read) {
     load_abort_ = true;
@@ -402,6 +437,36 @@ bool ScriptFiles::ReadNsml(const std::string& path, FileFormat format, std::stri
                 path,
             BoxKind::kInformation, BoxButtons::kOk);
   }
+  return read;
+}
+
+int ScriptFiles::NewsroomStoryOf(const std::string& path, FileFormat format) const {
+  if (format != kPlainText) return 0;
+  if (story_answer_)
+    return static_cast<int>(*story_answer_ == StoryAnswer::kEnps ? NewsroomStoryKind::kEnps
+                                                                 : NewsroomStoryKind::kAp);
+  return static_cast<int>(NewsroomStoryKindOf(path));
+}
+
+bool ScriptFiles::ReadNewsroomStory(const std::string& path, int kind, std::string_view data,
+                                    store::ScriptStore& target) {
+  NewsroomFileOptions options;
+  options.enps = EnpsStoryOptionsFrom(settings_);
+  options.ap = ApStoryOptionsFrom(settings_);
+  options.keyboard_layout = target.typing().keyboard_language;
+  int number = settings_.Int(Key::kConstantsAutoStoryNumber);
+  const bool read = ImportStories(target, [&](runorder::RunOrder& run, const StoryStart& start) {
+    for (NewsroomStoryOptions* o : {&options.enps, &options.ap}) {
+      o->style = start.style;
+      o->colour = start.colour;
+      o->line_flags = start.line_flags;
+    }
+    return ImportNewsroomStoryFile(
+        path, static_cast<NewsroomStoryKind>(kind), data, run, options, number,
+        [this](const std::string& text) { op_.ShowStatusMessage(text); });
+  });
+  settings_.SetInt(Key::kConstantsAutoStoryNumber, number);
+  if (!read) load_abort_ = true;
   return read;
 }
 

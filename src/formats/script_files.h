@@ -19,6 +19,7 @@
 #include "formats/shared_file.h"
 #include "formats/text_import.h"
 #include "platform/host.h"
+#include "runorder/run_order.h"
 #include "store/script_store.h"
 
 namespace telvane::formats {
@@ -117,6 +118,14 @@ class ScriptFiles : private NativeReadCalls {
   void set_text_answer(std::optional<TextAnswer> answer) { text_answer_ = answer; }
   // Remote directory polling changes how files are opened and held.
   void set_polling(bool on) { polling_ = on; }
+  // The run order of the script: stories appended to it come in through it, so its windows
+  // and a running prompt follow them. Without one they come in through a run order of their own.
+  void set_run_order(runorder::RunOrder* run) { run_order_ = run; }
+  // Newsroom story files outside their programme's folder are read as this system's stories.
+  enum class StoryAnswer { kEnps, kAp };
+  void set_story_answer(std::optional<StoryAnswer> answer) { story_answer_ = answer; }
+  // Listed files are being read on a worker: no other file is opened meanwhile.
+  bool file_read_busy() const { return file_read_busy_; }
   // A host download or an AP NewsCenter read owns the script: 1, 2 or 3 (0 none).
   std::atomic<int>& busy_owner() { return busy_owner_; }
   // Called when a file brought its own font table into the settings.
@@ -130,6 +139,8 @@ class ScriptFiles : private NativeReadCalls {
   void KeepPromptAlive() override { op_.KeepPromptAlive(); }
 
   void FinishSave(const SaveRequest& request, int code, int busy);
+  // While listed files are read in the background, another open is refused with a message.
+  bool RefusedWhileReading();
   struct OpenedFile {
     SharedFile handle;
     bool read_only = false;  // another station holds it: opened for reading only
@@ -159,6 +170,19 @@ class ScriptFiles : private NativeReadCalls {
   // NSML story files and run orders (codes 22 and 24).
   bool ReadNsml(const std::string& path, FileFormat format, std::string_view data,
                 store::ScriptStore& target);
+  // Story files of the newsroom systems that publish programme folders: the kind (a
+  // NewsroomStoryKind) a plain text file at path is read as, 0 for none.
+  int NewsroomStoryOf(const std::string& path, FileFormat format) const;
+  bool ReadNewsroomStory(const std::string& path, int kind, std::string_view data,
+                         store::ScriptStore& target);
+  // The typing state newsroom stories start from, and the run order they come in through.
+  struct StoryStart {
+    std::uint8_t style;
+    std::uint8_t colour;
+    std::uint32_t line_flags;
+  };
+  bool ImportStories(store::ScriptStore& target,
+                     const std::function<bool(runorder::RunOrder&, const StoryStart&)>& import);
   // The older exchange files whose text sits in a simple frame (codes 11, 14 and 20).
   bool ReadFramedText(const std::string& path, FileFormat format, std::string_view data,
                       store::ScriptStore& target);
@@ -180,6 +204,9 @@ class ScriptFiles : private NativeReadCalls {
   bool load_corrected_ = false;
   bool polling_ = false;
   std::optional<TextAnswer> text_answer_;
+  std::optional<StoryAnswer> story_answer_;
+  runorder::RunOrder* run_order_ = nullptr;
+  bool file_read_busy_ = false;
   bool save_in_progress_ = false;
   int last_save_code_ = 0;
   std::atomic<int> busy_owner_{0};

@@ -141,6 +141,7 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
 int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> files;
   std::optional<ScriptFiles::TextAnswer> text;
+  std::optional<ScriptFiles::StoryAnswer> story;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--text" && i + 1 < args.size()) {
       const std::string& kind = args[++i];
@@ -152,16 +153,27 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
         files.clear();
         break;
       }
+    } else if (args[i] == "--story" && i + 1 < args.size()) {
+      const std::string& kind = args[++i];
+      if (kind == "enps") {
+        story = ScriptFiles::StoryAnswer::kEnps;
+      } else if (kind == "ap") {
+        story = ScriptFiles::StoryAnswer::kAp;
+      } else {
+        files.clear();
+        break;
+      }
     } else {
       files.push_back(args[i]);
     }
   }
   if (files.size() != 2) {
-    err << "usage: telvane-tool convert [--text dos|windows] IN OUT\n";
+    err << "usage: telvane-tool convert [--text dos|windows] [--story enps|ap] IN OUT\n";
     return 2;
   }
   LoadedScript script(err);
   if (text) script.SetTextAnswer(*text);
+  if (story) script.SetStoryAnswer(*story);
   if (!script.Read(files[0])) {
     err << "telvane-tool: nothing was read from " << files[0] << '\n';
     return 1;

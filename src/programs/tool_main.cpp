@@ -21,7 +21,7 @@ int Usage(std::ostream& out) {
          "  settings [FILE]        print a configuration as the program writes it\n"
          "  dump --json FILE       print a script's lines as JSON\n"
          "  check FILE             check the links of a script's lines and stories\n"
-         "  convert [--text dos|windows] IN OUT\n"
+         "  convert [--text dos|windows] [--story enps|ap] IN OUT\n"
          "                         read IN as the program opens files (text as Windows\n"
          "                         text unless told), write OUT (.tvl, .txt or .rtf)\n"
          "  render FILE [--story ID] [--preview] --out PAGE.png\n"

@@ -112,7 +112,11 @@ TEST_F(Nsml, BodyTextAndReferences) {
       {"<p>A&amp;B &#65;&#x42;</p>", "A&B AB|"},
       {"<p>Q&A and more words here</p>", "Q&A and more words here|"},  // no ";": kept as text
       {"<p>x &averyverylongname; y</p>", "x &averyverylongname; y|"},
-      {"<p>bad &#x; and &#99999; and &nbsp; gone</p>", "bad  and  and  gone|"},
+      {"<p>bad &#x; and &#1114112; and &nbsp; gone</p>", "bad  and  and  gone|"},
+      // Beyond 8 bits: the character in the line's code page, else a visible stand-in.
+      {"<p>&#8364;5 &#1046;&#x1F600;</p>",
+       "\x80"
+       "5 ??|"},
       {"<p class=\"x\">one<p class=\"x\">two</p>", "onetwo|"},
       {"<p>tail &amp", "tail &amp"},
   };
@@ -124,6 +128,50 @@ TEST_F(Nsml, BodyTextAndReferences) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], c.line);
   }
+}
+
+TEST_F(Nsml, PresentersSkipCharacterAndOtherCodePages) {
+  options.presenters = {"BOB", "ANNA"};
+  options.presenter_fonts = {3, 5};
+  options.skip_char = '#';
+  ASSERT_EQ(Parse(Story("<f id=page-number>1</f><f id=presenter>anna</f>",
+                        "<p>Read this#<p>not this<pb><pi>nor this</pi><tab></p>"))
+                .placed,
+            NsmlPlaced::kPlaced);
+  ASSERT_EQ(Parse(Story("<f id=page-number>2</f><f id=presenter>ZED</f>", "<p>Two</p>")).placed,
+            NsmlPlaced::kPlaced);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"S:[1,anna] ", "Read this|", "S:[2,ZED] ", "Two|"}));
+  const auto font = [](const e_object& l) {
+    return ((l.style_a + l.style_b)[0] & store::style_bit::kFontMask) >>
+           store::style_bit::kFontShift;
+  };
+  const std::vector<r_object*> entries = Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  struct Expect {
+    int presenter;
+    int text_font;
+  };
+  const Expect expected[] = {{2, 4}, {0, 0}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const e_object* slug = entries[i]->line;
+    EXPECT_EQ(entries[i]->story_presenter, expected[i].presenter);
+    EXPECT_EQ(font(*slug), 7);
+    EXPECT_EQ(font(*slug->next), expected[i].text_font);
+    for (const e_object* l : {slug, static_cast<const e_object*>(slug->next)}) {
+      EXPECT_EQ(l->presenter, expected[i].presenter);
+      EXPECT_EQ(static_cast<int>((l->flags & lf::kPresenterMask) >> lf::kPresenterShift),
+                expected[i].presenter);
+    }
+  }
+
+  // A Cyrillic line takes a Cyrillic reference as its own letter.
+  store_.NewScript();
+  options = NsmlOptions{};
+  options.line_flags = 204u << lf::kCharsetShift;
+  ASSERT_EQ(Parse(Story("<f id=page-number>3</f>", "<p>&#1046;&#8364;&#233;</p>")).placed,
+            NsmlPlaced::kPlaced);
+  EXPECT_EQ(Lines()[1], "\xC6\x88\xE9|");
 }
 
 TEST_F(Nsml, TextThatIsNotAStoryChangesNothing) {

@@ -149,5 +149,53 @@ TEST(ScriptTool, ConvertReadsNsmlStoriesAndRunOrders) {
   }
 }
 
+TEST(ScriptTool, NewsroomStoryFilesAreReadFromTheirProgrammeFolders) {
+  const std::string fixtures =
+      std::string(TELVANE_SOURCE_DIR) + "/tests/formats/fixtures/newsroom/";
+  struct Case {
+    std::string file;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases{
+      {"enps/EVENING/FIRE.STY",
+       {"\"text_a\":\"[10] Harbour fire\"",
+        "\"story_id\":\"10\",\"second_id\":\"ANNA\",\"load_id\":\"FIRE.STY\"",
+        "\"text_a\":\"(ANCHOR ON \",\"text_b\":\"CAM 1)\"", "\"studio_text\":\"CAM 2\"",
+        "\"text_a\":\"<>\""}},
+      // UTF-16 Cyrillic: the lines take the Cyrillic character set (204 in the top byte).
+      {"enps/EVENING/RUSSIA.STY",
+       {"\"text_a\":\"[11] Moscow\"", "\"text_a\":\"Москва\"", "\"text_a\":\"(ЖДАТЬ)\"",
+        "\"flags\":" + std::to_string((204u << 24) | 0x408u)}},
+      {"ap/SIXOCLCK/WEATHER1.TXT",
+       {"\"text_a\":\"[WEATHER1] \",\"text_b\":\"Weather\"", "\"text_a\":\"(SMILE)\"",
+        "\"text_a\":\"Rain later.\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ostringstream json;
+    std::ostringstream err;
+    ASSERT_EQ(RunDumpCommand({"--json", fixtures + c.file}, json, err), 0) << err.str();
+    for (const std::string& text : c.texts) {
+      EXPECT_NE(json.str().find(text), std::string::npos) << text << "\n" << json.str();
+    }
+  }
+  // A story file away from its programme is read as told.
+  testing::TempDir dir;
+  dir.Write("Z0000009.TXT", "Spiked [x]\r\nNot (for) air.\r\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(
+      RunConvertCommand({"--story", "ap", dir.File("Z0000009.TXT"), dir.File("z.tvl")}, out, err),
+      0)
+      << err.str();
+  std::ostringstream json;
+  ASSERT_EQ(RunDumpCommand({"--json", dir.File("z.tvl")}, json, err), 0);
+  EXPECT_NE(json.str().find("\"text_a\":\"[Z0000009] "), std::string::npos) << json.str();
+  EXPECT_NE(json.str().find("\"text_a\":\"(for)\""), std::string::npos) << json.str();
+  EXPECT_EQ(
+      RunConvertCommand({"--story", "dpa", dir.File("Z0000009.TXT"), dir.File("z.tvl")}, out, err),
+      2);
+}
+
 }  // namespace
 }  // namespace telvane::formats

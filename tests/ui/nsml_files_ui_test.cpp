@@ -6,13 +6,17 @@
 
 #include "app/application.h"
 #include "app/ui/main_form.h"
+#include "devices/soft_card.h"
 #include "program_under_test.h"
+#include "prompt/scroll_engine.h"
+#include "runorder/story_status.h"
 #include "runorder/ui/run_screen.h"
 
 namespace telvane::ui {
 namespace {
 
 const std::string kFixtures = TELVANE_SOURCE_DIR "/tests/formats/fixtures/nsml/";
+const std::string kNewsroom = TELVANE_SOURCE_DIR "/tests/formats/fixtures/newsroom/";
 
 class NsmlFilesTest : public testing::ProgramTest {
  protected:
@@ -55,6 +59,43 @@ TEST_F(NsmlFilesTest, AFileWithoutAReadableStoryKeepsThePreviousScript) {
   EXPECT_EQ(app->files().current_file_name(), name);
   ASSERT_FALSE(vh.dialogs.asked.empty());
   EXPECT_NE(vh.dialogs.asked.back().text.find("No NSML story could be read"), std::string::npos);
+}
+
+TEST_F(NsmlFilesTest, AStoryAppendedWhilePromptingReachesThePresenterWithoutAJump) {
+  const std::size_t before = StoryIds().size();
+  app->engine().RequestStart(prompt::StartKind::kTop);
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->engine().prompting(); }, 5000));
+  vh.loop.Advance(500);
+  const std::int64_t resends = app->engine().counters().resends;
+  // A story file dropped on the run order is appended to the live script: the run order and
+  // the prompt that is running both learn of it.
+  ASSERT_TRUE(app->files().ReadScriptFile(kFixtures + "story-2x.sml"));
+  vh.loop.Advance(500);
+  const std::vector<std::string> ids = StoryIds();
+  ASSERT_EQ(ids.size(), before + 1);
+  EXPECT_EQ(ids.back(), "A10");
+  EXPECT_GT(app->engine().counters().resends, resends);
+  EXPECT_TRUE(app->engine().prompting());
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+}
+
+TEST_F(NsmlFilesTest, OpenNewsroomStoryFilesFromTheirProgrammeFolders) {
+  Open(kNewsroom + "enps/EVENING/FIRE.STY");
+  EXPECT_EQ(StoryIds(), (std::vector<std::string>{"10"}));
+  const store::r_object* fire = app->store().run_head()->next;
+  EXPECT_EQ(fire->second_id, "ANNA");
+  EXPECT_EQ(fire->load_id, "FIRE.STY");
+  // The instruction in round brackets stands on a line of its own, not read.
+  const store::e_object* instruction = fire->line->next->next;
+  EXPECT_EQ(instruction->text_a + instruction->text_b, "(ANCHOR ON CAM 1)");
+  EXPECT_TRUE(store::HasFlag(*instruction, store::line_flag::kPresenterInstruction));
+  EXPECT_TRUE(vh.dialogs.asked.empty()) << "no DOS text question for a newsroom story";
+
+  Open(kNewsroom + "ap/SIXOCLCK/Z0000001.TXT");
+  EXPECT_EQ(StoryIds(), (std::vector<std::string>{"Z0000001"}));
+  EXPECT_EQ(runorder::StatusOf(*app->store().run_head()->next), runorder::StoryStatus::kDrop);
+  const std::string row = run->model().DataCell(1, 0).text + "|" + run->model().DataCell(1, 1).text;
+  EXPECT_NE(row.find("Z0000001"), std::string::npos) << row;
 }
 
 }  // namespace
