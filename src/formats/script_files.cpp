@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "formats/host_file.h"
 #include "formats/legacy_formats.h"
 #include "formats/native_file.h"
 #include "formats/nsml_files.h"
@@ -224,6 +225,12 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.read = ReadRtf(path, *data, target);
   } else if (format == kFormat11 || format == kFormat14 || format == kFormat20) {
     outcome.read = ReadFramedText(path, format, *data, target);
+  } else if (format == kFormat16) {
+    outcome.read = ImportHostFile(*data, target, settings_);
+    if (!outcome.read) {
+      load_abort_ = true;
+      op_.Ask("The file holds no story: " + path, BoxKind::kInformation, BoxButtons::kOk);
+    }
   } else if (format == kOleDocument) {
     outcome.read = ReadWord(path, *data, target);
   } else if (format == kNsmlStory || format == kNsmlRunOrder) {

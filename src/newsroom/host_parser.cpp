@@ -759,14 +759,39 @@ void HostParser::PlaceNewStory(r_object* entry) {
   hooks_.HostStatus({host_message::kStoryAddedBefore, entry->second_id, entry->story_id,
                      host_message::kStoryAddedAfter});
   if (options_.feed_system || WithoutIds()) {
-    // Before the stories set aside at the end of the run order (or of the story's
-    // programme), so that a new story never lands among the dropped ones.
-    r_object* first_aside = nullptr;
-    for (r_object* e = entry->prev; e != run_.run_head() && SetAside(*e); e = e->prev) {
-      if (options_.multi_run && e->second_id != entry->second_id) break;
-      first_aside = e;
+    // At the end of its programme (or of the run order), but before the stories set aside
+    // there, so that a new story never lands among the dropped ones.
+    const auto same_programme = [&](const r_object& e) {
+      return !options_.multi_run ||
+             runorder::TrimUpper(e.second_id) == runorder::TrimUpper(entry->second_id);
+    };
+    r_object* reference = nullptr;
+    for (r_object* e = run_.run_end()->prev; e != run_.run_head(); e = e->prev) {
+      if (e != entry && same_programme(*e)) {
+        reference = e;
+        break;
+      }
     }
-    if (first_aside != nullptr) run_.MoveStoryBefore(entry, first_aside);
+    if (reference != nullptr && SetAside(*reference)) {
+      r_object* first_aside = reference;
+      for (r_object* e = reference->prev;
+           e != run_.run_head() && (e == entry || (SetAside(*e) && same_programme(*e)));
+           e = e->prev) {
+        if (e != entry) first_aside = e;
+      }
+      if (first_aside != entry->next) run_.MoveStoryBefore(entry, first_aside);
+    } else if (reference != nullptr && reference != entry->prev) {
+      run_.MoveStoryAfter(entry, reference);
+    }
+  }
+  if (options_.multi_run) {
+    // A story joining a programme that is switched off is switched off with it.
+    r_object* beside = entry->prev != run_.run_head() ? entry->prev : entry->next;
+    const bool inactive =
+        beside != run_.run_end() && beside != entry &&
+        runorder::TrimUpper(beside->second_id) == runorder::TrimUpper(entry->second_id) &&
+        runorder::IsInactive(*beside);
+    runorder::SetInactive(store_, *entry, inactive);
   }
   if (options_.auto_resequence && !WithoutIds() && !store_.prompting() && !run_.empty()) {
     run_.Resequence();

@@ -348,6 +348,26 @@ TEST_F(HostTemplateTest, WithoutIdentifiersStoriesAreNumberedAndMatchedBySlug) {
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 
+// With several programmes, a new story lands at the end of its own programme and takes its
+// programme's on or off state; a list orders only its own programme.
+TEST_F(HostTemplateTest, ProgrammesKeepTheirStoriesTogether) {
+  AddStory("1", "EVE");
+  AddStory("2", "LATE");
+  AddStory("3", "LATE");
+  runorder::SetInactive(store, *Story("2"), true);
+  runorder::SetInactive(store, *Story("3"), true);
+  MakeTemplate({"NNNN RRRR SSSSSS"}, {"NNNN RRRR SSSSSS"}, [](HostParserOptions& o) {
+    o.multi_run = true;
+    o.feed_system = true;
+  });
+  parser->Feed("%%B0009 LATE NEW\rtext%%E%%B0008 EVE OTHER\rtext%%E");
+  EXPECT_EQ(Programmes(),
+            (std::vector<std::string>{"1/EVE", "0008/EVE", "2/LATE", "3/LATE", "0009/LATE"}));
+  EXPECT_TRUE(runorder::IsInactive(*Story("0009")));
+  EXPECT_FALSE(runorder::IsInactive(*Story("0008")));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
 TEST_F(HostTemplateTest, TemplateListsOrderByTheirColumns) {
   MakeTemplate({"NNNN RRRR SSSSSS"}, {"RUN ORDER", "NNNN RRRR SSSSSS"});
   Build({"1", "2", "3", "4"});
