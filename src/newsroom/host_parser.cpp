@@ -5,6 +5,7 @@
 
 #include "runorder/story_ids.h"
 #include "runorder/story_merge.h"
+#include "runorder/run_times.h"
 #include "runorder/story_status.h"
 
 namespace telvane::newsroom {
@@ -796,7 +797,8 @@ void HostParser::PlaceNewStory(r_object* entry) {
   if (options_.auto_resequence && !WithoutIds() && !store_.prompting() && !run_.empty()) {
     run_.Resequence();
   }
-  run_.RecountAll();
+  // Only the new story needs counting: a recount of all would make a long feed quadratic.
+  entry->length = runorder::StoryLength(store_, *entry, run_.timing());
   store_.MarkChanged(true);
   hooks_.StoryLoaded(*entry);
   if (WithoutIds() && !options_.host_id_drop.empty() &&
