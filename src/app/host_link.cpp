@@ -134,14 +134,10 @@ void HostLink::Accept(std::shared_ptr<platform::TcpConnection> connection) {
   const platform::TcpConnection* key = connection.get();
   platform::TcpHandler handler;
   // The socket only moves bytes: parsing waits for nothing the peer has not sent yet.
-  handler.on_data = [this, key](std::span<const std::uint8_t> bytes) {
+  handler.on_data = [this](std::span<const std::uint8_t> bytes) {
     const std::string_view chunk(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!Queue(chunk, false)) {
-      // The feed cannot be held back: it is cut off, and may send again once input moves.
-      Dropped(key);
-      return;
-    }
-    Process();
+    // Past the bound the bytes are dropped (and the status line says so), as on the host line.
+    if (Queue(chunk, false)) Process();
   };
   handler.on_closed = [this, key] { Dropped(key); };
   // Socket errors are followed by the close that ends the connection.

@@ -401,6 +401,9 @@ void HostParser::Command(std::uint8_t letter, bool from_prefix) {
     case 'o':
       // The apply command also ends a list still being received.
       if (state_ == State::kTemplateList && !argument_.empty()) TemplateListLine();
+      if (state_ == State::kRunList && !argument_.empty() && list_.size() < kMaxListStories) {
+        list_.push_back({Trimmed(argument_)});
+      }
       if (state_ == State::kRunList || state_ == State::kTemplateList) {
         argument_.clear();
         state_ = Resting();

@@ -181,6 +181,7 @@ TEST_F(HostParserTest, RunOrderListsReorderAndTakeOutTheRest) {
       {"unknown identifiers become empty stories", {"1"}, "9 1\r", {"9", "1"}},
       {"a story named twice keeps its first place", {"1", "2"}, "2 1 2\r", {"2", "1"}},
       {"an empty list changes nothing", {"1", "2"}, "\r", {"1", "2"}},
+      {"the apply command ends the list", {"1", "2", "3"}, "3 1%%O\r", {"3", "1", "2/4"}},
       {"pnew and dropped stories stay", {"1", "2/2", "3/4"}, "1\r", {"1", "2/2", "3/4"}},
   };
   for (const Case& c : cases) {

@@ -106,6 +106,8 @@ TEST_F(HostFeedTest, TheOperatorSeesTheFeedArrive) {
   ASSERT_NE(debug, nullptr);
   receive("%%B201 FIRE\rSmoke");
   EXPECT_TRUE(red());
+  app->ShowStatusMessage("Another message");
+  EXPECT_TRUE(red());
   receive(" rose.%%E");
   EXPECT_FALSE(red());
   EXPECT_EQ(Stories(), std::vector<std::string>{"201:Smoke rose.|"});
@@ -137,6 +139,14 @@ TEST_F(HostFeedTest, TheFeedWaitsWhileTheOperatorDragsAStory) {
   receive("%%R201 202\r%%B203 NEW\rLate news.%%E");
   EXPECT_EQ(Stories().size(), 2u);
   EXPECT_GT(app->host_link()->waiting_bytes(), 0u);
+  // Meanwhile the waiting input stays bounded, and the operator is told what was dropped.
+  const std::string between_stories(1 << 20, 'x');
+  for (std::size_t sent = 0; sent <= app::HostLink::kMaxWaitingBytes;
+       sent += between_stories.size()) {
+    receive(between_stories);
+  }
+  EXPECT_LE(app->host_link()->waiting_bytes(), app::HostLink::kMaxWaitingBytes);
+  EXPECT_TRUE(form->status_line()->text().contains(QStringLiteral("dropped")));
   grid.Release();
   vh.loop.Advance(500);
   EXPECT_EQ(Stories(), (std::vector<std::string>{"201:Smoke over the harbour.|",
