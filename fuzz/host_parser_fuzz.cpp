@@ -47,8 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.import.accept_cr = (data[0] & 8) != 0;
   options.import.force_uppercase = (data[0] & 16) != 0;
   options.auto_resequence = (data[0] & 32) != 0;
+  // Templates with and without an identifier column; bracket and line-end options.
+  if ((data[0] & 64) != 0) {
+    options.template_mode = true;
+    options.templates =
+        (data[0] & 1) != 0
+            ? newsroom::PrepareTemplates({"--", "NNNN RRRR SSSSSS"}, {"T", "NNNN RRRR SSSS"})
+            : newsroom::PrepareTemplates({"RRRR SSSSSS"}, {"RRRR SSSSSS"});
+    options.force_host_format = (data[0] & 2) != 0;
+  } else {
+    options.inverse_brackets = options.cloak_curly_brackets = (data[0] & 2) != 0;
+    options.new_line_on_inverse = (data[0] & 4) != 0;
+  }
   newsroom::HostParser parser(run, hooks, options);
-  parser.Feed(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  if ((data[0] & 128) != 0) {
+    parser.FeedNewstar(bytes);
+  } else {
+    parser.Feed(bytes);
+  }
   parser.Feed("%%E");
   if (store.CheckScriptLinks().code != 0) std::abort();
   return 0;

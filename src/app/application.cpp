@@ -273,7 +273,9 @@ void Application::StartStartupTimer() {
 
 void Application::ShowStatusMessage(std::string_view text) {
   if (view_ != nullptr) {
-    const bool alarm = settings_.Bool(Key::kScriptMultiUser) && script_file_locked_;
+    // Red also while a story comes in from the host feed.
+    const bool alarm = (settings_.Bool(Key::kScriptMultiUser) && script_file_locked_) ||
+                       run_order_.guards().host_download;
     view_->SetStatusText(
         text, alarm ? kPureRed : static_cast<std::uint32_t>(settings_.Int(Key::kColorsMessageB)),
         static_cast<std::uint32_t>(settings_.Int(Key::kColorsMessageF)));

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/newsroom.h"
 #include "formats/number_text.h"
+#include "prompt/scroll_engine.h"
 
 namespace telvane::app {
 
@@ -16,11 +17,14 @@ constexpr int kClientNotice = 904;
 constexpr int kDisconnectedNotice = 833;
 constexpr std::uint32_t kCardHold = 0x080000;
 constexpr std::uint32_t kCardRelease = 0x080001;
+// The status line while a story is being received.
+constexpr std::uint32_t kReceivingRed = 0x0000FF;
 
 newsroom::HostParserOptions ParserOptions(Application& app) {
   const config::Settings& s = app.settings();
   newsroom::HostParserOptions options = newsroom::HostParserOptionsFrom(s, FeedSystemSelected(s));
   options.translation = s.Bool(Key::kTemplateMacTranslation) ? app.tables().mac : app.tables().host;
+  options.templates = newsroom::PrepareTemplates(app.tpl_list(), app.tro_list());
   return options;
 }
 
@@ -71,13 +75,34 @@ HostLink::~HostLink() {
   Close();
 }
 
+void HostLink::ResetParser() {
+  parser_.Reset();
+  // A script cleared while prompting is prompted again from its top when the host refills it.
+  restart_pending_ =
+      app_.engine().prompting() && app_.settings().Bool(Key::kTemplateAutoPromptRestart);
+}
+
 void HostLink::ApplySettings() {
   parser_.SetOptions(ParserOptions(app_));
 }
 
 void HostLink::HostLineData(std::string_view bytes) {
-  input_.emplace_back(bytes);
+  if (!Queue(bytes, true)) return;
   Process();
+}
+
+bool HostLink::Queue(std::string_view bytes, bool host_line) {
+  if (tap_) tap_(bytes, host_line);
+  if (waiting_bytes_ + bytes.size() > kMaxWaitingBytes) {
+    if (!overflow_reported_) {
+      app_.ShowStatusMessage("Host input waits too long: received text was dropped");
+      overflow_reported_ = true;
+    }
+    return false;
+  }
+  input_.push_back({std::string(bytes), host_line});
+  waiting_bytes_ += bytes.size();
+  return true;
 }
 
 bool HostLink::Listen(std::uint16_t port) {
@@ -110,8 +135,9 @@ void HostLink::Accept(std::shared_ptr<platform::TcpConnection> connection) {
   platform::TcpHandler handler;
   // The socket only moves bytes: parsing waits for nothing the peer has not sent yet.
   handler.on_data = [this](std::span<const std::uint8_t> bytes) {
-    input_.emplace_back(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    Process();
+    const std::string_view chunk(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // Past the bound the bytes are dropped (and the status line says so), as on the host line.
+    if (Queue(chunk, false)) Process();
   };
   handler.on_closed = [this, key] { Dropped(key); };
   // Socket errors are followed by the close that ends the connection.
@@ -138,15 +164,38 @@ void HostLink::Service() {
   if (!input_.empty()) Process();
 }
 
+bool HostLink::MustWait() const {
+  // A save reads the script; a drag holds a story of it; a story jump waits for the card,
+  // and a story moved meanwhile would not be where the jump goes.
+  if (app_.run_order().guards().saving) return true;
+  if (operator_busy_ && operator_busy_()) return true;
+  const prompt::HeldOp held = app_.engine().held_operation();
+  return app_.engine().prompting() &&
+         (held == prompt::HeldOp::kJump || held == prompt::HeldOp::kJumpResetCaptions);
+}
+
 void HostLink::Process() {
-  // A save in progress reads the script: the input waits for the next service cycle.
-  if (processing_ || app_.run_order().guards().saving) return;
+  if (processing_) return;
   processing_ = true;
-  while (!input_.empty()) {
-    const std::string chunk = std::move(input_.front());
+  // Only the host line carries Newstar downloads; the feed socket speaks the plain protocol.
+  const bool newstar = app_.settings().Bool(Key::kAcia1NewstarDownload);
+  while (!input_.empty() && !MustWait()) {
+    Chunk& chunk = input_.front();
+    // Byte by byte, so that a story jump stops the chunk where it starts.
+    while (consumed_ < chunk.bytes.size() && !MustWait()) {
+      const auto byte = static_cast<std::uint8_t>(chunk.bytes[consumed_++]);
+      if (chunk.host_line && newstar) {
+        parser_.FeedNewstarChar(byte);
+      } else {
+        parser_.FeedChar(byte);
+      }
+    }
+    if (consumed_ < chunk.bytes.size()) break;
+    waiting_bytes_ -= chunk.bytes.size();
+    consumed_ = 0;
     input_.pop_front();
-    parser_.Feed(chunk);
   }
+  if (input_.empty()) overflow_reported_ = false;
   processing_ = false;
 }
 
@@ -170,11 +219,31 @@ void HostLink::HostStatus(const runorder::MessagePieces& text) {
 void HostLink::StoryReceiving(bool receiving) {
   // Resequencing and the like wait while a story is half in the script.
   app_.run_order().guards().host_download = receiving;
+  if (receiving == receiving_) return;
+  receiving_ = receiving;
+  ShowReceiving();
+}
+
+void HostLink::ShowReceiving() {
+  ShellView* view = app_.view();
+  if (view == nullptr) return;
+  // The status line keeps its text and turns red while a story comes in.
+  const std::deque<std::string>& shown = app_.status_messages().entries();
+  const std::string text = shown.empty() ? std::string() : shown.front().substr(9);
+  const config::Settings& s = app_.settings();
+  view->SetStatusText(
+      text, receiving_ ? kReceivingRed : static_cast<std::uint32_t>(s.Int(Key::kColorsMessageB)),
+      static_cast<std::uint32_t>(s.Int(Key::kColorsMessageF)));
 }
 
 void HostLink::StoryLoaded(store::r_object& entry) {
   app_.programmes().AddProgramme(entry);
   app_.RefreshScriptWindows();
+  if (restart_pending_ && app_.engine().prompting()) {
+    // The script was cleared while prompting: the new script is prompted from its top.
+    restart_pending_ = false;
+    app_.engine().JumpToLine(app_.store().first_line());
+  }
 }
 
 void HostLink::StartPromptAt(store::r_object& entry) {
@@ -191,10 +260,9 @@ void HostLink::HoldForHost() {
 }
 
 void HostLink::ClearScript() {
-  if (app_.engine().prompting()) {
-    app_.ShowStatusMessage("Host clear script while prompting not available");
-    return;
-  }
+  // While prompting (with "Auto Prompt Restart") the prompt goes on from the top of the new
+  // script once its first story has arrived.
+  restart_pending_ = app_.engine().prompting();
   app_.store().NewScript();
   app_.RefreshScriptWindows();
 }

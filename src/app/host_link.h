@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,10 +38,20 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   std::uint16_t port() const { return server_ ? server_->Port() : 0; }
   int connection_count() const { return static_cast<int>(peers_.size()); }
 
-  // Each service cycle: input that waited for a save or a drag to end goes on.
+  // Each service cycle: input that waited for a save, a drag or a story jump goes on.
   void Service();
+  // The windows say whether the operator is dragging in the run order grid: input waits.
+  void SetOperatorBusy(std::function<bool()> busy) { operator_busy_ = std::move(busy); }
+  // Every received chunk, host line and feed socket, as it arrives (the host debug window).
+  void SetTap(std::function<void(std::string_view bytes, bool host_line)> tap) {
+    tap_ = std::move(tap);
+  }
+  // Input that waits longer than this much is not taken: the feed that sends it is cut off,
+  // and the host line's further bytes are dropped with a warning.
+  static constexpr std::size_t kMaxWaitingBytes = std::size_t{32} << 20;
+  std::size_t waiting_bytes() const { return waiting_bytes_; }
   // "Zap" and a new script.
-  void ResetParser() { parser_.Reset(); }
+  void ResetParser();
   // The configuration changed: the parser takes the new settings.
   void ApplySettings();
   const newsroom::HostParser& parser() const { return parser_; }
@@ -53,6 +64,11 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   void Accept(std::shared_ptr<platform::TcpConnection> connection);
   void Dropped(const platform::TcpConnection* connection);
   void Process();
+  // Whether parsing must wait: a save, a drag or a story jump under way.
+  bool MustWait() const;
+  // Takes a chunk into the queue; false when the queue is full.
+  bool Queue(std::string_view bytes, bool host_line);
+  void ShowReceiving();
   std::string Join(const runorder::MessagePieces& pieces) const;
 
   // newsroom::HostParserHooks
@@ -66,9 +82,22 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
 
   Application& app_;
   newsroom::HostParser parser_;
+  struct Chunk {
+    std::string bytes;
+    bool host_line = false;
+  };
   // Chunks received and not yet parsed, host line and feed socket alike, in arrival order.
-  std::deque<std::string> input_;
+  std::deque<Chunk> input_;
+  // Bytes of the first chunk already parsed (it stops at a story jump).
+  std::size_t consumed_ = 0;
+  std::size_t waiting_bytes_ = 0;
   bool processing_ = false;
+  bool receiving_ = false;
+  // "Zap" while prompting with "Auto Prompt Restart": the next story restarts the prompt.
+  bool restart_pending_ = false;
+  bool overflow_reported_ = false;
+  std::function<bool()> operator_busy_;
+  std::function<void(std::string_view, bool)> tap_;
   std::unique_ptr<platform::TcpServer> server_;
   std::vector<Peer> peers_;
 };

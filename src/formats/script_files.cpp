@@ -10,6 +10,7 @@
 
 #include "formats/early_documents.h"
 #include "formats/export_threads.h"
+#include "formats/host_file.h"
 #include "formats/legacy_formats.h"
 #include "formats/native_file.h"
 #include "formats/newsroom_files.h"
@@ -216,6 +217,12 @@ ScriptFiles::ReadOutcome ScriptFiles::ReadOpened(const std::string& path, Opened
     outcome.read = ReadRtf(path, *data, target);
   } else if (format == kFormat11 || format == kFormat14 || format == kFormat20) {
     outcome.read = ReadFramedText(path, format, *data, target);
+  } else if (format == kFormat16) {
+    outcome.read = ImportHostFile(*data, target, settings_);
+    if (!outcome.read) {
+      load_abort_ = true;
+      op_.Ask("The file holds no story: " + path, BoxKind::kInformation, BoxButtons::kOk);
+    }
   } else if (format == kOleDocument) {
     outcome.read = ReadWord(path, *data, target);
   } else if (format == kWrite || format == kWrite2 || format == kWordForWindows1) {

@@ -104,6 +104,9 @@ class TextImport {
 
   int auto_story_number() const { return options_.auto_story_number; }
   int stories() const { return stories_; }
+  bool slug_pending() const { return slug_pending_; }
+  // Whether the next text goes into the insertion line (not into a new line after it).
+  bool line_open() const { return !line_ended_; }
   store::e_object* insertion_line() const { return line_; }
 
  private:

@@ -1,9 +1,11 @@
 #include "newsroom/host_parser.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "runorder/story_ids.h"
 #include "runorder/story_merge.h"
+#include "runorder/run_times.h"
 #include "runorder/story_status.h"
 
 namespace telvane::newsroom {
@@ -17,6 +19,11 @@ namespace {
 
 constexpr std::uint8_t kCr = 13;
 constexpr std::uint8_t kLf = 10;
+constexpr std::uint8_t kFormFeed = 12;
+// Newstar identifiers are cut to this length.
+constexpr std::size_t kNewstarIdLength = 8;
+// Template identifier and programme columns are at most this wide.
+constexpr std::size_t kMaxIdColumn = 8;
 
 bool IsAlnum(std::uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -27,6 +34,47 @@ std::string Trimmed(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(' ');
   return std::string(text.substr(first, last - first + 1));
+}
+
+std::string WithoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+// A programme read from a template column: "/" ends it.
+std::string ProgrammeOf(std::string_view text) {
+  std::string p = Trimmed(text);
+  if (!p.empty() && p.back() == '/') p.pop_back();
+  return runorder::TrimUpper(p);
+}
+
+void DropTrailingEmptyLines(std::vector<std::string>& lines) {
+  while (!lines.empty() && Trimmed(lines.back()).empty()) lines.pop_back();
+}
+
+// The length of the first run of letter in line.
+std::size_t RunLength(std::string_view line, char letter) {
+  const std::size_t start = line.find(letter);
+  if (start == std::string_view::npos) return 0;
+  const std::size_t end = line.find_first_not_of(letter, start);
+  return (end == std::string_view::npos ? line.size() : end) - start;
+}
+
+std::string ColumnOf(std::string_view line, const HostTemplates::Column& column) {
+  if (column.start == std::string::npos || column.start >= line.size()) return {};
+  return std::string(line.substr(column.start, column.width));
+}
+
+// A slug line's text after its bracketed identifier, as stories without identifiers are
+// matched.
+std::string SlugText(const store::ScriptStore& store, const e_object& line) {
+  const std::string text = line.text_a + line.text_b;
+  std::string_view rest = text;
+  if (!rest.empty() && rest.front() == store.options().slug_open_bracket) {
+    const std::size_t close = rest.find(store.options().slug_close_bracket);
+    if (close != std::string_view::npos) rest.remove_prefix(close + 1);
+  }
+  return runorder::TrimUpper(rest);
 }
 
 bool SetAside(const r_object& entry) {
@@ -65,6 +113,39 @@ runorder::ReceivedStory ReadStory(const store::ScriptStore& store, r_object& ent
 
 }  // namespace
 
+HostTemplates PrepareTemplates(std::vector<std::string> header,
+                               std::vector<std::string> run_order) {
+  HostTemplates t;
+  DropTrailingEmptyLines(header);
+  DropTrailingEmptyLines(run_order);
+  t.header = std::move(header);
+  t.run_order = std::move(run_order);
+  const auto with = [](const std::vector<std::string>& lines, char letter) {
+    return std::find_if(lines.begin(), lines.end(), [letter](const std::string& l) {
+      return l.find(letter) != std::string::npos;
+    });
+  };
+  auto line = with(t.header, 'R');
+  if (line == t.header.end()) line = with(t.header, 'S');
+  const std::string header_line = line == t.header.end() ? std::string() : *line;
+  t.has_id = header_line.find('N') != std::string::npos;
+  t.has_programme = with(t.header, 'R') != t.header.end();
+  const auto list_line = with(t.run_order, 'S');
+  t.run_order_skip = static_cast<std::size_t>(list_line - t.run_order.begin());
+  if (list_line != t.run_order.end()) {
+    const auto column = [&](char letter, std::size_t limit) {
+      HostTemplates::Column c;
+      c.start = list_line->find(letter);
+      c.width = std::min(RunLength(header_line, letter), limit);
+      return c;
+    };
+    t.id = column('N', kMaxIdColumn);
+    t.programme = column('R', kMaxIdColumn);
+    t.slug = column('S', std::string::npos);
+  }
+  return t;
+}
+
 HostParserOptions HostParserOptionsFrom(const config::Settings& s, bool feed_system) {
   HostParserOptions o;
   o.import = formats::TextImportOptionsFrom(s);
@@ -80,6 +161,13 @@ HostParserOptions HostParserOptionsFrom(const config::Settings& s, bool feed_sys
   o.auto_delete_on_air = s.Bool(Key::kScriptAutoDeleteOnAir);
   o.multi_run = s.Bool(Key::kMenuMultiRun);
   o.auto_prompt_restart = s.Bool(Key::kTemplateAutoPromptRestart);
+  o.force_host_format = s.Bool(Key::kTemplateForceHostFormat);
+  o.new_line_on_inverse = s.Bool(Key::kTemplateNewLineOnInverse);
+  o.inverse_brackets = s.Bool(Key::kMainNexusInverseBrackets);
+  o.cloak_curly_brackets = s.Bool(Key::kMainNexusCloakCurlyBrackets);
+  o.template_mode = s.Bool(Key::kTemplateTemplate);
+  o.remove_spaces = s.Bool(Key::kTemplateRemoveSpaces);
+  o.host_id_drop = s.Text(Key::kMainHostIdDropString);
   return o;
 }
 
@@ -108,11 +196,52 @@ void HostParser::Reset() {
   descript_count_ = 0;
   argument_.clear();
   list_.clear();
+  header_line_.clear();
+  story_programme_.reset();
+  newstar_line_ = 0;
+  newstar_text_.clear();
   options_.import.auto_story_number = first_story_number_;
 }
 
 void HostParser::Feed(std::string_view bytes) {
   for (const char c : bytes) FeedChar(static_cast<std::uint8_t>(c));
+}
+
+void HostParser::FeedNewstar(std::string_view bytes) {
+  for (const char c : bytes) FeedNewstarChar(static_cast<std::uint8_t>(c));
+}
+
+void HostParser::FeedNewstarChar(std::uint8_t byte) {
+  if (byte == 0 || byte == kLf) return;
+  if (newstar_line_ == 4) {
+    if (byte != kFormFeed) {
+      FeedChar(byte);
+      return;
+    }
+    FeedChar(3);
+    if (options_.auto_resequence && !store_.prompting() && !run_.empty()) run_.Resequence();
+    newstar_line_ = 0;
+    return;
+  }
+  if (byte == kFormFeed) {
+    // A message without its story text: the next one starts afresh.
+    newstar_line_ = 0;
+    newstar_text_.clear();
+    return;
+  }
+  if (byte != kCr) {
+    if (newstar_text_.size() < kMaxArgument) newstar_text_.push_back(static_cast<char>(byte));
+    return;
+  }
+  const std::string line = Trimmed(newstar_text_);
+  newstar_text_.clear();
+  if (newstar_line_ == 1) newstar_slug_ = line;
+  if (newstar_line_++ != 3) return;
+  std::string id = line.substr(0, line.find(' '));
+  if (id.size() > kNewstarIdLength) id.resize(kNewstarIdLength);
+  FeedChar(2);
+  for (const char c : id + ' ' + newstar_slug_) FeedChar(static_cast<std::uint8_t>(c));
+  FeedChar(kCr);
 }
 
 void HostParser::FeedChar(std::uint8_t byte) {
@@ -179,6 +308,12 @@ void HostParser::Receive(std::uint8_t byte) {
     case State::kSkipToken:
       if (c == kCr || c == ' ') state_ = Resting();
       return;
+    case State::kTemplateHeader:
+      TemplateHeaderChar(c);
+      return;
+    case State::kTemplateList:
+      TemplateListChar(c);
+      return;
     default:
       Argument(c);
       return;
@@ -192,11 +327,18 @@ void HostParser::Command(std::uint8_t letter, bool from_prefix) {
       const std::size_t eaten = 2 - std::min<std::size_t>(held_.size(), 2);
       descript_count_ = std::max(0, descript_count_ - static_cast<int>(eaten));
       held_.clear();
+    } else if (state_ == State::kTemplateHeader) {
+      if (header_line_.ends_with("%%")) header_line_.resize(header_line_.size() - 2);
     } else if (argument_.size() >= 2) {
       argument_.resize(argument_.size() - 2);
     }
   } else {
     FlushHeld();
+  }
+  // A story header is read whole: only the story's begin and end act within it.
+  if (state_ == State::kTemplateHeader && letter != 'B' && letter != 'b' && letter != 'E' &&
+      letter != 'e') {
+    return;
   }
   switch (letter) {
     case 'B':
@@ -219,10 +361,6 @@ void HostParser::Command(std::uint8_t letter, bool from_prefix) {
     case 'u':
     case 'L':
     case 'l':
-    case 'I':
-    case 'i':
-    case 'V':
-    case 'v':
     case 'F':
     case 'f':
     case 'G':
@@ -235,6 +373,18 @@ void HostParser::Command(std::uint8_t letter, bool from_prefix) {
     case '1':
       if (import_) import_->Command(static_cast<char>(letter));
       return;
+    case 'I':
+    case 'i':
+    case 'V':
+    case 'v': {
+      if (!import_) return;
+      // Inverse text on lines of its own: the line before ends with a hard return.
+      const bool own_lines = options_.new_line_on_inverse && !import_->slug_pending();
+      if (own_lines) import_->Finish();
+      import_->Command(static_cast<char>(letter));
+      if (own_lines) import_->SetRightToLeft(false);
+      return;
+    }
     case '2':
     case '3':
       if (store_.prompting()) hooks_.CardHold(letter == '2');
@@ -243,10 +393,21 @@ void HostParser::Command(std::uint8_t letter, bool from_prefix) {
     case 'r':
       list_.clear();
       argument_.clear();
-      state_ = State::kRunList;
+      list_lines_ = 0;
+      state_ = options_.template_mode && !options_.templates.empty() ? State::kTemplateList
+                                                                     : State::kRunList;
       return;
     case 'O':
     case 'o':
+      // The apply command also ends a list still being received.
+      if (state_ == State::kTemplateList && !argument_.empty()) TemplateListLine();
+      if (state_ == State::kRunList && !argument_.empty() && list_.size() < kMaxListStories) {
+        list_.push_back({Trimmed(argument_)});
+      }
+      if (state_ == State::kRunList || state_ == State::kTemplateList) {
+        argument_.clear();
+        state_ = Resting();
+      }
       ApplyRunOrderList();
       return;
     case 'd':
@@ -322,7 +483,36 @@ void HostParser::Text(std::uint8_t c) {
     return;
   }
   FlushHeld();
+  TextChar(c);
+}
+
+void HostParser::TextChar(std::uint8_t c) {
+  if (import_->slug_pending()) {
+    import_->PutChar(c);
+    return;
+  }
+  if (options_.inverse_brackets && c == '(') {
+    // The bracketed text is an instruction for the presenter, on a line of its own.
+    import_->Finish();
+    import_->Command('F');
+    e_object* line = import_->insertion_line();
+    if (import_->line_open()) line->flags |= store::line_flag::kPresenterInstruction;
+    import_->PutChar(c);
+    return;
+  }
+  if (options_.inverse_brackets && c == ')') {
+    import_->PutChar(c);
+    import_->Finish();
+    import_->Command('G');
+    return;
+  }
+  if (options_.cloak_curly_brackets && c == '{') {
+    import_->Command('J');
+    import_->PutChar(c);
+    return;
+  }
   import_->PutChar(c);
+  if (options_.cloak_curly_brackets && c == '}') import_->Command('K');
 }
 
 void HostParser::FlushHeld() {
@@ -330,7 +520,7 @@ void HostParser::FlushHeld() {
   const std::string held = std::move(held_);
   held_.clear();
   if (!import_ || skipping_) return;
-  for (const char h : held) import_->PutChar(static_cast<std::uint8_t>(h));
+  for (const char h : held) TextChar(static_cast<std::uint8_t>(h));
 }
 
 void HostParser::Argument(std::uint8_t c) {
@@ -341,7 +531,7 @@ void HostParser::Argument(std::uint8_t c) {
   if (c < 32) return;
   if (state_ == State::kRunList) {
     if (c == ' ' || c == ',') {
-      if (!argument_.empty() && list_.size() < kMaxListStories) list_.push_back(argument_);
+      if (!argument_.empty() && list_.size() < kMaxListStories) list_.push_back({argument_});
       argument_.clear();
       return;
     }
@@ -357,7 +547,7 @@ void HostParser::EndArgument() {
   state_ = Resting();
   switch (state) {
     case State::kRunList:
-      if (!argument.empty() && list_.size() < kMaxListStories) list_.push_back(argument);
+      if (!argument.empty() && list_.size() < kMaxListStories) list_.push_back({argument});
       ApplyRunOrderList();
       return;
     case State::kDrop:
@@ -396,17 +586,132 @@ void HostParser::BeginStory() {
   // "Max CRets" counts the empty lines after a paragraph's end; the engine counts the
   // carriage return that ended the paragraph too.
   options.max_crets = std::max(options.max_crets, 1) + 1;
+  if (options_.force_host_format) {
+    // The host's own line ends stay: each carriage return ends a line, each further one
+    // adds an empty line.
+    options.accept_cr = true;
+    options.max_crets = std::numeric_limits<int>::max();
+  }
   import_.emplace(store_, line, options);
-  import_->Command('B');
   if (options_.force_bold) import_->SetBold(true);
-  descript_count_ = options_.descript_width;
   held_.clear();
-  state_ = State::kText;
+  story_programme_.reset();
   hooks_.StoryReceiving(true);
+  if (options_.template_mode && !options_.templates.empty()) {
+    header_line_.clear();
+    header_index_ = 0;
+    field_id_.clear();
+    field_programme_.clear();
+    field_slug_.clear();
+    id_done_ = programme_done_ = slug_done_ = slug_made_ = false;
+    state_ = State::kTemplateHeader;
+    return;
+  }
+  import_->Command('B');
+  descript_count_ = options_.descript_width;
+  state_ = State::kText;
+}
+
+void HostParser::TemplateHeaderChar(std::uint8_t c) {
+  if (c == kLf) return;
+  if (c == kCr) {
+    TemplateHeaderLine();
+    return;
+  }
+  if (header_line_.size() < kMaxArgument) header_line_.push_back(static_cast<char>(c));
+}
+
+void HostParser::TemplateHeaderLine() {
+  const HostTemplates& t = options_.templates;
+  const std::string& pattern = t.header[header_index_];
+  bool id = false, programme = false, slug = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char at = i < header_line_.size() ? header_line_[i] : ' ';
+    switch (pattern[i]) {
+      case 'N':
+        id = true;
+        field_id_.push_back(at);
+        break;
+      case 'R':
+        programme = true;
+        field_programme_.push_back(at);
+        break;
+      case 'S':
+        slug = true;
+        field_slug_.push_back(at);
+        break;
+      default:
+        break;
+    }
+  }
+  header_line_.clear();
+  // Without an identifier column the story is numbered when its slug arrives.
+  id_done_ = id_done_ || id || (!t.has_id && slug);
+  programme_done_ = programme_done_ || programme || !t.has_programme;
+  slug_done_ = slug_done_ || slug;
+  if (!slug_made_ && id_done_ && programme_done_ && slug_done_) MakeTemplateSlug();
+  if (++header_index_ < t.header.size()) return;
+  // A header that never gave every field still makes the story's slug line.
+  if (!slug_made_) MakeTemplateSlug();
+  descript_count_ = 0;
+  state_ = State::kText;
+}
+
+void HostParser::MakeTemplateSlug() {
+  slug_made_ = true;
+  std::string id = options_.templates.has_id ? Trimmed(field_id_) : std::string();
+  if (options_.remove_spaces) id = WithoutBlanks(std::move(id));
+  if (options_.templates.has_programme) story_programme_ = ProgrammeOf(field_programme_);
+  const store::StoreOptions& so = store_.options();
+  // Empty brackets: the import numbers the story.
+  const std::string slug = so.slug_open_bracket + id + so.slug_close_bracket + ' ' +
+                           Trimmed(field_slug_);
+  import_->Command('B');
+  for (const char c : slug) import_->PutChar(static_cast<std::uint8_t>(c));
+  import_->PutChar(kCr);
+}
+
+void HostParser::TemplateListChar(std::uint8_t c) {
+  if (c == kCr) {
+    TemplateListLine();
+    argument_.clear();
+    return;
+  }
+  if (c < 32) return;
+  if (argument_.size() < kMaxArgument) argument_.push_back(static_cast<char>(c));
+}
+
+void HostParser::TemplateListLine() {
+  const HostTemplates& t = options_.templates;
+  const std::string& line = argument_;
+  if (++list_lines_ <= t.run_order_skip) return;
+  // Page headings of the host's printout.
+  if (line.starts_with(' ') && line.find(" PAGE ") != std::string::npos) return;
+  HostListEntry entry;
+  if (WithoutIds()) {
+    entry.slug = Trimmed(ColumnOf(line, t.slug));
+    if (entry.slug.empty()) return;
+  } else {
+    entry.story_id = Trimmed(ColumnOf(line, t.id));
+    if (options_.remove_spaces) entry.story_id = WithoutBlanks(std::move(entry.story_id));
+    if (entry.story_id.empty() || entry.story_id[0] == 'M' || entry.story_id[0] == 'X') return;
+  }
+  entry.program_id = ProgrammeOf(ColumnOf(line, t.programme));
+  if (list_.size() < kMaxListStories) list_.push_back(std::move(entry));
+}
+
+r_object* HostParser::FindBySlug(std::string_view slug, const r_object* besides) const {
+  const std::string wanted = runorder::TrimUpper(slug);
+  if (wanted.empty()) return nullptr;
+  for (r_object* e = run_.first_story(); e != run_.run_end(); e = e->next) {
+    if (e != besides && e->line != nullptr && SlugText(store_, *e->line) == wanted) return e;
+  }
+  return nullptr;
 }
 
 void HostParser::EndStory() {
   if (!import_) return;
+  if (state_ == State::kTemplateHeader && !slug_made_) MakeTemplateSlug();
   FlushHeld();
   skipping_ = false;
   import_->Finish();
@@ -422,9 +727,18 @@ void HostParser::EndStory() {
     store_.DeleteLine(last);
   }
   if (entry == nullptr) return;
+  if (story_programme_) entry->second_id = *story_programme_;
 
   r_object* old = nullptr;
-  if (!entry->story_id.empty()) {
+  runorder::ReceivedStory story = ReadStory(store_, *entry);
+  if (WithoutIds()) {
+    old = FindBySlug(SlugText(store_, *entry->line), entry);
+    if (old != nullptr) {
+      // The story keeps its identifier and slug line; its new number was not needed.
+      story.slug = ReadStory(store_, *old).slug;
+      --options_.import.auto_story_number;
+    }
+  } else if (!entry->story_id.empty()) {
     for (r_object* e = run_.first_story(); e != run_.run_end(); e = e->next) {
       if (e != entry && runorder::PaddedId(e->story_id) == runorder::PaddedId(entry->story_id) &&
           (!options_.multi_run || e->second_id == entry->second_id)) {
@@ -437,7 +751,6 @@ void HostParser::EndStory() {
     PlaceNewStory(entry);
     return;
   }
-  const runorder::ReceivedStory story = ReadStory(store_, *entry);
   run_.DeleteStoryLines(entry);
   const runorder::MergeResult merged = runorder::MergeReceivedStory(run_, old, story, true);
   if (merged.entry != nullptr) hooks_.StoryLoaded(*merged.entry);
@@ -446,34 +759,83 @@ void HostParser::EndStory() {
 void HostParser::PlaceNewStory(r_object* entry) {
   // The slug reads as every other story's: bracketed identifier first.
   runorder::ParseSlugInto(store_, *entry, run_.options());
+  if (story_programme_) entry->second_id = *story_programme_;
   hooks_.HostStatus({host_message::kStoryAddedBefore, entry->second_id, entry->story_id,
                      host_message::kStoryAddedAfter});
-  if (options_.feed_system) {
-    // Before the stories set aside at the end of the run order (or of the story's
-    // programme), so that a new story never lands among the dropped ones.
-    r_object* first_aside = nullptr;
-    for (r_object* e = entry->prev; e != run_.run_head() && SetAside(*e); e = e->prev) {
-      if (options_.multi_run && e->second_id != entry->second_id) break;
-      first_aside = e;
+  if (options_.feed_system || WithoutIds()) {
+    // At the end of its programme (or of the run order), but before the stories set aside
+    // there, so that a new story never lands among the dropped ones.
+    const auto same_programme = [&](const r_object& e) {
+      return !options_.multi_run ||
+             runorder::TrimUpper(e.second_id) == runorder::TrimUpper(entry->second_id);
+    };
+    r_object* reference = nullptr;
+    for (r_object* e = run_.run_end()->prev; e != run_.run_head(); e = e->prev) {
+      if (e != entry && same_programme(*e)) {
+        reference = e;
+        break;
+      }
     }
-    if (first_aside != nullptr) run_.MoveStoryBefore(entry, first_aside);
+    if (reference != nullptr && SetAside(*reference)) {
+      r_object* first_aside = reference;
+      for (r_object* e = reference->prev;
+           e != run_.run_head() && (e == entry || (SetAside(*e) && same_programme(*e)));
+           e = e->prev) {
+        if (e != entry) first_aside = e;
+      }
+      if (first_aside != entry->next) run_.MoveStoryBefore(entry, first_aside);
+    } else if (reference != nullptr && reference != entry->prev) {
+      run_.MoveStoryAfter(entry, reference);
+    }
   }
-  if (options_.auto_resequence && !store_.prompting() && !run_.empty()) run_.Resequence();
-  run_.RecountAll();
+  if (options_.multi_run) {
+    // A story joining a programme that is switched off is switched off with it.
+    r_object* beside = entry->prev != run_.run_head() ? entry->prev : entry->next;
+    const bool inactive =
+        beside != run_.run_end() && beside != entry &&
+        runorder::TrimUpper(beside->second_id) == runorder::TrimUpper(entry->second_id) &&
+        runorder::IsInactive(*beside);
+    runorder::SetInactive(store_, *entry, inactive);
+  }
+  if (options_.auto_resequence && !WithoutIds() && !store_.prompting() && !run_.empty()) {
+    run_.Resequence();
+  }
+  // Only the new story needs counting: a recount of all would make a long feed quadratic.
+  entry->length = runorder::StoryLength(store_, *entry, run_.timing());
   store_.MarkChanged(true);
   hooks_.StoryLoaded(*entry);
+  if (WithoutIds() && !options_.host_id_drop.empty() &&
+      runorder::TrimUpper(entry->second_id) == runorder::TrimUpper(options_.host_id_drop)) {
+    DropEntry(entry);
+  }
 }
 
 void HostParser::ApplyRunOrderList() {
-  std::vector<std::string> ids = std::move(list_);
+  std::vector<HostListEntry> entries = std::move(list_);
   list_.clear();
   // An empty list would take every story out: it changes nothing.
-  if (ids.empty()) return;
+  if (entries.empty()) return;
   run_.BeginNewsroomChange();
+  // With several programmes, the list orders its own programme, from its first story on.
+  const std::string programme = options_.multi_run ? entries.front().program_id : std::string();
+  const auto of_programme = [&](const r_object& e) {
+    return programme.empty() || runorder::TrimUpper(e.second_id) == programme;
+  };
+  r_object* start = run_.first_story();
+  while (start != run_.run_end() && !of_programme(*start)) start = start->next;
+  if (start == run_.run_end()) start = run_.first_story();
   std::vector<r_object*> order;
-  for (const std::string& id : ids) {
-    r_object* story = Find(id);
+  for (const HostListEntry& listed : entries) {
+    r_object* story = nullptr;
+    if (WithoutIds()) {
+      story = FindBySlug(listed.slug, nullptr);
+    } else if (!listed.story_id.empty()) {
+      story = runorder::FindStory(store_, listed.story_id, listed.program_id, options_.multi_run);
+      if (story == run_.run_end()) story = nullptr;
+    }
     if (story == nullptr) {
+      const std::string id = WithoutIds() ? std::to_string(options_.import.auto_story_number++)
+                                          : listed.story_id;
       e_object* first = store_.first_line();
       e_object* line =
           store_.IsOnlyLine(first) && store::IsEmptyLine(*first) && !store::IsSlugLine(*first)
@@ -481,7 +843,8 @@ void HostParser::ApplyRunOrderList() {
               : store_.InsertLine(store_.last_line(), true);
       if (line == nullptr) break;
       const std::string slug = std::string(1, store_.options().slug_open_bracket) + id +
-                               store_.options().slug_close_bracket;
+                               store_.options().slug_close_bracket +
+                               (listed.slug.empty() ? "" : " " + listed.slug);
       const std::uint8_t style =
           static_cast<std::uint8_t>(options_.import.selected_font << store::style_bit::kFontShift);
       line->text_a = slug;
@@ -490,6 +853,7 @@ void HostParser::ApplyRunOrderList() {
       line->flags |= store::line_flag::kSlugLine | store::line_flag::kHardReturn;
       story = run_.CreateStoryEntry(line);
       if (story == nullptr) break;
+      if (!listed.program_id.empty()) story->second_id = listed.program_id;
     }
     // A story named twice keeps its first place.
     if (std::find(order.begin(), order.end(), story) != order.end()) continue;
@@ -498,7 +862,6 @@ void HostParser::ApplyRunOrderList() {
   r_object* previous = nullptr;
   for (r_object* story : order) {
     if (previous == nullptr) {
-      r_object* start = run_.first_story();
       if (start != story) run_.MoveStoryBefore(story, start);
     } else {
       run_.MoveStoryAfter(story, previous);
@@ -508,7 +871,8 @@ void HostParser::ApplyRunOrderList() {
   }
   hooks_.HostStatus({host_message::kRunOrderApplied});
   if (previous != nullptr) {
-    for (r_object* e = previous->next; e != run_.run_end() && !SetAside(*e);) {
+    for (r_object* e = previous->next;
+         e != run_.run_end() && !SetAside(*e) && of_programme(*e);) {
       r_object* next = e->next;
       TakeOut(e);
       e = next;
@@ -534,8 +898,10 @@ void HostParser::TakeOut(r_object* entry) {
 }
 
 void HostParser::DropStory(std::string_view id) {
-  r_object* story = Find(id);
-  if (story == nullptr) return;
+  if (r_object* story = Find(id)) DropEntry(story);
+}
+
+void HostParser::DropEntry(r_object* story) {
   const bool on_air =
       store_.prompting() && (runorder::IsOnAir(*story) || run_.air_story() == story);
   // The story the presenter is reading is not taken away under them by the feed.

@@ -19,6 +19,29 @@
 
 namespace telvane::newsroom {
 
+// The story header (".tpl") and run-order (".tro") templates: in their lines the letters N, R
+// and S mark the columns of the story identifier, the programme and the slug.
+struct HostTemplates {
+  std::vector<std::string> header;
+  std::vector<std::string> run_order;
+  // Received run-order lines skipped before the first story.
+  std::size_t run_order_skip = 0;
+  // Columns of the run-order lines: start (npos when absent) and width.
+  struct Column {
+    std::size_t start = std::string::npos;
+    std::size_t width = 0;
+  };
+  Column id, programme, slug;
+  bool has_id = false;
+  bool has_programme = false;
+
+  bool empty() const { return header.empty(); }
+};
+
+// Trailing empty lines go; the header line (the first with R, else the first with S) gives
+// the column widths, the first run-order line with S the run-order columns.
+HostTemplates PrepareTemplates(std::vector<std::string> header, std::vector<std::string> run_order);
+
 struct HostParserOptions {
   formats::TextImportOptions import;
   // "Descript Width": the first characters of every text line (not the slug) are dropped.
@@ -36,6 +59,21 @@ struct HostParserOptions {
   bool multi_run = false;
   // "Auto Prompt Restart": the clear-script command works while prompting too.
   bool auto_prompt_restart = false;
+  // "Force Host Format": every carriage return of the host ends a line, and no other does.
+  bool force_host_format = false;
+  // "New Line On Inverse": inverse text starts and ends on lines of its own.
+  bool new_line_on_inverse = false;
+  // "Nexus Inverse Brackets": text in round brackets is a presenter instruction.
+  bool inverse_brackets = false;
+  // "Nexus Cloak Curly Brackets": text in curly brackets is cloaked.
+  bool cloak_curly_brackets = false;
+  // "Template": story headers and run-order lists arrive laid out as the templates say.
+  bool template_mode = false;
+  // "Remove Spaces": blanks are taken out of identifiers read from template columns.
+  bool remove_spaces = false;
+  // "Host ID Drop String": without identifiers, a story of this programme is dropped.
+  std::string host_id_drop = ".";
+  HostTemplates templates;
   // Each received byte goes through this table first ("telvn32.hst" or "telvn32.mac").
   std::array<std::uint8_t, 256> translation = Identity();
 
@@ -47,6 +85,13 @@ struct HostParserOptions {
 };
 
 HostParserOptions HostParserOptionsFrom(const config::Settings& settings, bool feed_system);
+
+// A story of a run-order list: its identifier, and from template lists its slug and programme.
+struct HostListEntry {
+  std::string story_id;
+  std::string slug;
+  std::string program_id;
+};
 
 // What the feed asks of the program beyond the script. The program serves every call.
 class HostParserHooks {
@@ -90,12 +135,20 @@ class HostParser {
 
   void Feed(std::string_view bytes);
   void FeedChar(std::uint8_t byte);
+  // "Newstar Download": messages of four header lines (slug second, identifier fourth) and the
+  // story text, each ended by a form feed.
+  void FeedNewstar(std::string_view bytes);
+  void FeedNewstarChar(std::uint8_t byte);
   // "Zap" and a new script: nothing half received survives, numbering starts again.
   void Reset();
   void SetOptions(HostParserOptions options);
 
   bool in_story() const { return import_.has_value(); }
   std::size_t list_size() const { return list_.size(); }
+  // The number the next story without an identifier takes.
+  int auto_story_number() const {
+    return import_ ? import_->auto_story_number() : options_.import.auto_story_number;
+  }
 
  private:
   enum class State {
@@ -108,6 +161,8 @@ class HostParser {
     kAfterAir,
     kStartAt,
     kSkipToken,
+    kTemplateHeader,
+    kTemplateList,
   };
 
   void Receive(std::uint8_t byte);
@@ -115,12 +170,25 @@ class HostParser {
   void Text(std::uint8_t c);
   void FlushHeld();
   void Argument(std::uint8_t c);
+  void TextChar(std::uint8_t c);
+  void CarriageReturn();
+  void TemplateHeaderChar(std::uint8_t c);
+  void TemplateHeaderLine();
+  void MakeTemplateSlug();
+  void TemplateListChar(std::uint8_t c);
+  void TemplateListLine();
+  // Template mode whose header has no identifier column: stories are known by their slugs.
+  bool WithoutIds() const {
+    return options_.template_mode && !options_.templates.empty() && !options_.templates.has_id;
+  }
+  store::r_object* FindBySlug(std::string_view slug, const store::r_object* besides) const;
   void EndArgument();
   void BeginStory();
   void EndStory();
   void PlaceNewStory(store::r_object* entry);
   void ApplyRunOrderList();
   void DropStory(std::string_view id);
+  void DropEntry(store::r_object* story);
   void MoveStory(std::string_view arguments, bool before);
   void InsertAfterAir(std::string_view id);
   void StartAt(std::string_view id);
@@ -146,7 +214,19 @@ class HostParser {
   bool skipping_ = false;
   int descript_count_ = 0;
   std::string argument_;
-  std::vector<std::string> list_;
+  std::vector<HostListEntry> list_;
+  // Template header: the line being received, the template line it matches and the fields.
+  std::string header_line_;
+  std::size_t header_index_ = 0;
+  std::string field_id_, field_programme_, field_slug_;
+  bool id_done_ = false, programme_done_ = false, slug_done_ = false, slug_made_ = false;
+  // The programme of the story being received, from its template header.
+  std::optional<std::string> story_programme_;
+  // Template run-order list: lines received so far.
+  std::size_t list_lines_ = 0;
+  // Newstar download: the header line being read (0 to 3), or 4 in the story text.
+  int newstar_line_ = 0;
+  std::string newstar_text_, newstar_slug_;
 };
 
 }  // namespace telvane::newsroom

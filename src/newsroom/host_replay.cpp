@@ -11,6 +11,20 @@ namespace telvane::newsroom {
 namespace {
 
 constexpr std::uintmax_t kMaxRecording = 64u << 20;
+constexpr std::uintmax_t kMaxTemplate = 1u << 20;
+
+std::vector<std::string> Lines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    std::string line(bytes.substr(0, end));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
 
 class ToolHooks : public HostParserHooks {
  public:
@@ -41,7 +55,7 @@ std::string Utf8(const store::e_object& line) {
 }  // namespace
 
 void ReplayHostStream(const std::string& stream, const HostParserOptions& options,
-                      std::ostream& out) {
+                      std::ostream& out, bool newstar) {
   prompt::PromptFontTable fonts;
   formats::ToolNotices notices{out};
   store::ScriptStore script(fonts, notices);
@@ -51,7 +65,11 @@ void ReplayHostStream(const std::string& stream, const HostParserOptions& option
   runorder::RunOrder run(script, observer, dialogs);
   ToolHooks hooks(script, out);
   HostParser parser(run, hooks, options);
-  parser.Feed(stream);
+  if (newstar) {
+    parser.FeedNewstar(stream);
+  } else {
+    parser.Feed(stream);
+  }
   if (parser.in_story()) out << "(the stream ends inside a story)\n";
   out << "run order:\n";
   for (const store::r_object* e : run.Stories()) {
@@ -68,9 +86,21 @@ int RunHostReplayCommand(const std::vector<std::string>& args, std::ostream& out
                          std::ostream& err) {
   HostParserOptions options;
   std::string path;
-  for (const std::string& arg : args) {
+  std::string template_path;
+  bool newstar = false;
+  bool usage = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--feed") {
       options.feed_system = true;
+    } else if (arg == "--newstar") {
+      newstar = true;
+    } else if (arg == "--template") {
+      if (i + 1 == args.size()) {
+        usage = true;
+        break;
+      }
+      template_path = args[++i];
     } else if (path.empty()) {
       path = arg;
     } else {
@@ -78,16 +108,29 @@ int RunHostReplayCommand(const std::vector<std::string>& args, std::ostream& out
       break;
     }
   }
-  if (path.empty()) {
-    err << "usage: telvane-tool host-replay [--feed] FILE\n";
+  if (path.empty() || usage) {
+    err << "usage: telvane-tool host-replay [--feed] [--newstar] [--template FILE.tpl] FILE\n";
     return 2;
+  }
+  if (!template_path.empty()) {
+    const auto header = platform::ReadWholeFile(template_path, kMaxTemplate);
+    if (!header) {
+      err << "host-replay: cannot read " << template_path << '\n';
+      return 1;
+    }
+    // The run-order template lies beside the header template, as with a configuration.
+    const auto run_order =
+        platform::ReadWholeFile(platform::ReplaceExtension(template_path, ".tro"), kMaxTemplate);
+    options.template_mode = true;
+    options.templates = PrepareTemplates(Lines(*header), run_order ? Lines(*run_order)
+                                                                   : std::vector<std::string>{});
   }
   auto bytes = platform::ReadWholeFile(path, kMaxRecording);
   if (!bytes) {
     err << "host-replay: cannot read " << path << '\n';
     return 1;
   }
-  ReplayHostStream(*bytes, options, out);
+  ReplayHostStream(*bytes, options, out, newstar);
   return 0;
 }
 

@@ -12,10 +12,12 @@
 
 namespace telvane::newsroom {
 
+// newstar: the stream is a "Newstar Download" recording.
 void ReplayHostStream(const std::string& stream, const HostParserOptions& options,
-                      std::ostream& out);
+                      std::ostream& out, bool newstar = false);
 
-// host-replay [--feed] FILE
+// host-replay [--feed] [--newstar] [--template FILE.tpl] FILE: with a template, the ".tro"
+// beside it (when there is one) lays out run-order lists.
 int RunHostReplayCommand(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err);
 

@@ -38,7 +38,7 @@ int Usage(std::ostream& out) {
          "  mos-replay [--mos-id ID] FILE...\n"
          "                         feed recorded MOS messages (8-bit or two-byte) to a fresh\n"
          "                         script; print each reply and the run order\n"
-         "  host-replay [--feed] FILE\n"
+         "  host-replay [--feed] [--newstar] [--template FILE.tpl] FILE\n"
          "                         feed a recorded host stream to a fresh script; print the\n"
          "                         run order and the story texts (--feed: as the Nexus\n"
          "                         feed, Dalet, MaxiMedia or CEA place and delete stories)\n";

@@ -71,6 +71,7 @@ struct StreamCase {
   std::string stream;
   std::vector<std::string> script;
   std::function<void(HostParserOptions&)> set = {};
+  bool newstar = false;
 };
 
 // The script each stream builds; then the same stream split at every byte builds it again.
@@ -106,17 +107,42 @@ TEST_F(HostParserTest, StreamsBuildTheSameScriptHoweverSplit) {
        "%%B1 A\rkeep ~lost%%Wkept%%E",
        {"#1: [1] A", "keep kept"},
        [](HostParserOptions& o) { o.skip_char = '~'; }},
+      {"force host format keeps the host's line ends",
+       "%%B1 S\rone\rtwo\r\r\rthree\r%%E",
+       {"#1: [1] S", "one", "two", "", "", "three"},
+       [](HostParserOptions& o) { o.force_host_format = true; }},
+      {"new line on inverse puts inverse text on its own lines",
+       "%%B1 S\rread %%Iloud%%V then%%E",
+       {"#1: [1] S", "read", "loud", " then"},
+       [](HostParserOptions& o) { o.new_line_on_inverse = true; }},
+      {"round brackets make an instruction line, curly ones a cloaked line",
+       "%%B1 (S)\rSay (smile) now {note} end%%E",
+       {"#1: [1] (S)", "Say", "(smile)", " now ", "{note}", " end"},
+       [](HostParserOptions& o) { o.inverse_brackets = o.cloak_curly_brackets = true; }},
+      {"newstar messages: slug second, identifier fourth, form feed ends the story",
+       "HDR\r\n  FIRE ON MAIN \r\nx\r 123456789 more\rSmoke.\f"
+       "H\rFLOOD\rx\r7\rWater.\rRising.\f",
+       {"#12345678: [12345678] FIRE ON MAIN", "Smoke.", "#7: [7] FLOOD", "Water. Rising."},
+       {},
+       true},
   };
   for (const StreamCase& c : cases) {
     for (std::size_t split = 0; split <= c.stream.size(); ++split) {
       SCOPED_TRACE(std::string(c.name) + " split at " + std::to_string(split));
       Restart();
       Make(c.set);
+      const auto feed = [&](std::string_view bytes) {
+        if (c.newstar) {
+          parser->FeedNewstar(bytes);
+        } else {
+          parser->Feed(bytes);
+        }
+      };
       if (split == 0) {
-        for (char ch : c.stream) parser->FeedChar(static_cast<std::uint8_t>(ch));
+        for (char ch : c.stream) feed(std::string_view(&ch, 1));
       } else {
-        parser->Feed(std::string_view(c.stream).substr(0, split));
-        parser->Feed(std::string_view(c.stream).substr(split));
+        feed(std::string_view(c.stream).substr(0, split));
+        feed(std::string_view(c.stream).substr(split));
       }
       EXPECT_EQ(Script(), c.script);
       EXPECT_EQ(store.CheckScriptLinks().code, 0);
@@ -155,6 +181,7 @@ TEST_F(HostParserTest, RunOrderListsReorderAndTakeOutTheRest) {
       {"unknown identifiers become empty stories", {"1"}, "9 1\r", {"9", "1"}},
       {"a story named twice keeps its first place", {"1", "2"}, "2 1 2\r", {"2", "1"}},
       {"an empty list changes nothing", {"1", "2"}, "\r", {"1", "2"}},
+      {"the apply command ends the list", {"1", "2", "3"}, "3 1%%O\r", {"3", "1", "2/4"}},
       {"pnew and dropped stories stay", {"1", "2/2", "3/4"}, "1\r", {"1", "2/2", "3/4"}},
   };
   for (const Case& c : cases) {
@@ -247,6 +274,114 @@ TEST_F(HostParserTest, UnendedArgumentsAndListsStayBounded) {
   EXPECT_LE(parser->list_size(), HostParser::kMaxListStories);
   parser->Feed("\r");
   EXPECT_EQ(Order(), (std::vector<std::string>{"77", "1/4"}));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+TEST_F(HostParserTest, BracketedTextIsMarkedOnItsLines) {
+  Make([](HostParserOptions& o) { o.inverse_brackets = o.cloak_curly_brackets = true; });
+  parser->Feed("%%B1 S\rSay (smile) now {note} end%%E");
+  std::vector<std::uint32_t> flags;
+  for (store::e_object* l = store.first_line()->next; l != store.edit_tail(); l = l->next) {
+    flags.push_back(l->flags &
+                    (store::line_flag::kPresenterInstruction | store::line_flag::kCloaked));
+  }
+  EXPECT_EQ(flags, (std::vector<std::uint32_t>{0, store::line_flag::kPresenterInstruction, 0,
+                                               store::line_flag::kCloaked, 0}));
+}
+
+// Story headers laid out as the ".tpl" says, run-order lists as the ".tro" says.
+class HostTemplateTest : public HostParserTest {
+ protected:
+  void MakeTemplate(std::vector<std::string> tpl, std::vector<std::string> tro,
+                    const std::function<void(HostParserOptions&)>& set = {}) {
+    Make([&](HostParserOptions& o) {
+      o.template_mode = true;
+      o.templates = PrepareTemplates(std::move(tpl), std::move(tro));
+      if (set) set(o);
+    });
+  }
+  std::vector<std::string> Programmes() const {
+    std::vector<std::string> out;
+    for (const r_object* e : run.Stories()) out.push_back(e->story_id + "/" + e->second_id);
+    return out;
+  }
+};
+
+TEST_F(HostTemplateTest, PreparedColumnsComeFromTheHeaderAndTheListLine) {
+  const HostTemplates t = PrepareTemplates({"PAGE", "NNNNNNNNNN RRRR/ SSSSSS", "", " "},
+                                           {"TITLE", "  SSSSS  NNNN RRRR", ""});
+  EXPECT_EQ(t.header.size(), 2u);
+  EXPECT_TRUE(t.has_id);
+  EXPECT_EQ(t.run_order_skip, 1u);
+  EXPECT_EQ(t.id.start, 9u);
+  EXPECT_EQ(t.id.width, 8u);  // identifier columns are at most 8 wide
+  EXPECT_EQ(t.programme.start, 14u);
+  EXPECT_EQ(t.slug.start, 2u);
+  EXPECT_EQ(t.slug.width, 6u);
+}
+
+TEST_F(HostTemplateTest, HeaderColumnsGiveIdentifierProgrammeAndSlug) {
+  const std::string stream =
+      "%%B(header)\r12 34  NEWS/ FIRE ON %%Pthe\r=====\rSmoke rose.%%E"
+      "%%B\r56     SPORT FINAL\r\rScore.%%E";
+  for (std::size_t split = 0; split <= stream.size(); ++split) {
+    SCOPED_TRACE(split);
+    Restart();
+    MakeTemplate({"--------------------", "NN NN  RRRRR SSSSSSSSSS", "=========="}, {},
+                 [](HostParserOptions& o) { o.remove_spaces = true; });
+    parser->Feed(stream.substr(0, split));
+    parser->Feed(stream.substr(split));
+    EXPECT_EQ(Script(), (std::vector<std::string>{"#1234: [1234] FIRE ON th", "Smoke rose.",
+                                                  "#56: [56] FINAL", "Score."}));
+    EXPECT_EQ(Programmes(), (std::vector<std::string>{"1234/NEWS", "56/SPORT"}));
+    EXPECT_EQ(store.CheckScriptLinks().code, 0);
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(HostTemplateTest, WithoutIdentifiersStoriesAreNumberedAndMatchedBySlug) {
+  MakeTemplate({"RRRR SSSSSSSSSS"}, {});
+  parser->Feed(
+      "%%BNEWS FIRE\rold%%E%%BNEWS FLOOD\rwater%%E%%BNEWS fire\rnew%%E"
+      "%%B.    GONE\rdropped%%E%%BNEWS WIND\rgusts%%E");
+  EXPECT_EQ(Order(), (std::vector<std::string>{"1000/3", "1001", "1003", "1002/4"}));
+  EXPECT_EQ(Script()[1], "new");
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+// With several programmes, a new story lands at the end of its own programme and takes its
+// programme's on or off state; a list orders only its own programme.
+TEST_F(HostTemplateTest, ProgrammesKeepTheirStoriesTogether) {
+  AddStory("1", "EVE");
+  AddStory("2", "LATE");
+  AddStory("3", "LATE");
+  runorder::SetInactive(store, *Story("2"), true);
+  runorder::SetInactive(store, *Story("3"), true);
+  MakeTemplate({"NNNN RRRR SSSSSS"}, {"NNNN RRRR SSSSSS"}, [](HostParserOptions& o) {
+    o.multi_run = true;
+    o.feed_system = true;
+  });
+  parser->Feed("%%B0009 LATE NEW\rtext%%E%%B0008 EVE OTHER\rtext%%E");
+  EXPECT_EQ(Programmes(),
+            (std::vector<std::string>{"1/EVE", "0008/EVE", "2/LATE", "3/LATE", "0009/LATE"}));
+  EXPECT_TRUE(runorder::IsInactive(*Story("0009")));
+  EXPECT_FALSE(runorder::IsInactive(*Story("0008")));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+TEST_F(HostTemplateTest, TemplateListsOrderByTheirColumns) {
+  MakeTemplate({"NNNN RRRR SSSSSS"}, {"RUN ORDER", "NNNN RRRR SSSSSS"});
+  Build({"1", "2", "3", "4"});
+  parser->Feed(
+      "%%RRUN ORDER 5 MAY\r0003 NEWS X\r PAGE 2 \rM002 NEWS PAGE\r0001 NEWS Y\r"
+      "0009 NEWS NEW\r%%O");
+  EXPECT_EQ(Order(), (std::vector<std::string>{"3", "1", "0009", "2/4", "4/4"}));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+
+  Restart();
+  MakeTemplate({"RRRR SSSSSS"}, {"RRRR SSSSSS"});
+  parser->Feed("%%BNEWS A\ra%%E%%BNEWS B\rb%%E%%RNEWS B\rNEWS C\rNEWS A%%O");
+  EXPECT_EQ(Order(), (std::vector<std::string>{"1001", "1002", "1000"}));
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <string>
 #include <vector>
 
+#include "app/host_link.h"
+#include "app/ui/host_debug_window.h"
 #include "program_under_test.h"
 #include "runorder/story_status.h"
+#include "runorder/ui/run_screen.h"
 
 namespace telvane::ui::testing {
 namespace {
@@ -80,6 +86,84 @@ TEST_F(HostFeedTest, TheFeedSocketTakesFeedsInTurnAndASilentPeerHoldsNothingUp) 
   EXPECT_EQ(Stories(), expected_);
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
   EXPECT_EQ(app->host_link()->connection_count(), 2);
+}
+
+// What the operator sees of the feed: the status line is red while a story comes in, and the
+// host debug window shows the bytes as they arrive.
+TEST_F(HostFeedTest, TheOperatorSeesTheFeedArrive) {
+  vh.serial.Add("/dev/host");
+  dir.Write("telvn32.ini", "[Acia1]\r\nHost Enabled=1\r\nDevice=/dev/host\r\n");
+  StartProgram();
+  const auto receive = [&](const std::string& bytes) {
+    vh.serial.Receive("/dev/host",
+                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  };
+  const auto red = [&] {
+    return form->status_line()->palette().color(QPalette::Window) == QColor(255, 0, 0);
+  };
+  form->Item(QStringLiteral("ViewHostDebugItem"))->setChecked(true);
+  auto* debug = form->findChild<THostDebugForm*>(QStringLiteral("THostDebugForm"));
+  ASSERT_NE(debug, nullptr);
+  receive("%%B201 FIRE\rSmoke");
+  EXPECT_TRUE(red());
+  app->ShowStatusMessage("Another message");
+  EXPECT_TRUE(red());
+  receive(" rose.%%E");
+  EXPECT_FALSE(red());
+  EXPECT_EQ(Stories(), std::vector<std::string>{"201:Smoke rose.|"});
+  EXPECT_EQ(debug->Text().toStdString(),
+            "line 25 25 42 32 30 31 20 46 49 52 45 0D 53 6D 6F 6B %%B201 FIRE.Smok\n"
+            "line 65 " +
+                std::string(45, ' ') + "e\n" + "line 20 72 6F 73 65 2E 25 25 45 " +
+                std::string(21, ' ') + " rose.%%E");
+  form->Item(QStringLiteral("ViewHostDebugItem"))->setChecked(false);
+  receive("%%B202 NEXT\rx%%E");
+  EXPECT_EQ(Stories().size(), 2u);
+}
+
+// Stories do not move under a story the operator drags in the grid: the feed waits for the
+// drop, then goes on without losing a byte.
+TEST_F(HostFeedTest, TheFeedWaitsWhileTheOperatorDragsAStory) {
+  vh.serial.Add("/dev/host");
+  dir.Write("telvn32.ini", "[Acia1]\r\nHost Enabled=1\r\nDevice=/dev/host\r\n");
+  StartProgram();
+  const auto receive = [&](const std::string& bytes) {
+    vh.serial.Receive("/dev/host",
+                      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  };
+  receive(kStream.substr(0, kStream.find("%%R")));
+  runorder::RunGridModel& grid = run->model();
+  grid.Press(1, 6);
+  grid.MoveTo(2, 0, 20);
+  ASSERT_TRUE(grid.dragging());
+  receive("%%R201 202\r%%B203 NEW\rLate news.%%E");
+  EXPECT_EQ(Stories().size(), 2u);
+  EXPECT_GT(app->host_link()->waiting_bytes(), 0u);
+  // Meanwhile the waiting input stays bounded, and the operator is told what was dropped.
+  const std::string between_stories(1 << 20, 'x');
+  for (std::size_t sent = 0; sent <= app::HostLink::kMaxWaitingBytes;
+       sent += between_stories.size()) {
+    receive(between_stories);
+  }
+  EXPECT_LE(app->host_link()->waiting_bytes(), app::HostLink::kMaxWaitingBytes);
+  EXPECT_TRUE(form->status_line()->text().contains(QStringLiteral("dropped")));
+  grid.Release();
+  vh.loop.Advance(500);
+  EXPECT_EQ(Stories(), (std::vector<std::string>{"201:Smoke over the harbour.|",
+                                                 "202:Water in the streets.|", "203:Late news.|"}));
+  EXPECT_EQ(app->host_link()->waiting_bytes(), 0u);
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+}
+
+// A recorded host stream opened as a file builds the same stories as the feed.
+TEST_F(HostFeedTest, FileOpenReadsAHostStream) {
+  StartProgram();
+  dir.Write("feed.txt", "qqb*202 FLOOD\rWater in the streets.qqe" + kStream.substr(0, 40));
+  vh.dialogs.files = {dir.File("feed.txt")};
+  form->Item(QStringLiteral("FileOpenItem"))->trigger();
+  EXPECT_EQ(Stories(), (std::vector<std::string>{"*202:Water in the streets.|",
+                                                 "201:Smoke over the harbour.|"}));
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/host_link.h"
 #include "app/ui/bookmark_windows.h"
 #include "app/ui/find_windows.h"
+#include "app/ui/host_debug_window.h"
 #include "app/ui/overlay_windows.h"
 #include "app/ui/programme_list_windows.h"
 #include "app/ui/prompt_windows.h"
@@ -69,9 +71,15 @@ ProgramWindows::ProgramWindows(app::Application& app)
   app_.SetStationLinkView(station_lights_.get());
   serial_windows_ =
       std::make_unique<TSerialWindows>(app_, main_form_, [this] { return edit_screen_.data(); });
+  new HostDebugWindows(app_, main_form_);  // a child of the main window
+  if (app::HostLink* host = app_.host_link()) {
+    // A story dragged in the grid is not moved under the operator's hand by the feed.
+    host->SetOperatorBusy([this] { return run_screen_->model().dragging(); });
+  }
 }
 
 ProgramWindows::~ProgramWindows() {
+  if (app::HostLink* host = app_.host_link()) host->SetOperatorBusy({});
   app_.SetStationLinkView(nullptr);
   editor_link_.SetWindows(nullptr);
 }
