@@ -62,8 +62,7 @@ ShownText PromptRenderer::TextOf(const PromptPosition& position, PromptScale sca
   const store::e_object& line = *position.line;
   const bool a = position.segment == Segment::kA;
   ShownText t{a ? line.text_a : line.text_b, a ? line.style_a : line.style_b,
-              a ? line.colour_a : line.colour_b,
-              options_.pan_european ? store::CharsetOf(line) : store::kDefaultCharset};
+              a ? line.colour_a : line.colour_b, store::CharsetOf(line)};
   t.style.resize(t.text.size(), kDefaultStyle);
   t.colour.resize(t.text.size(), store::colour_bit::kDefault);
   const bool cut = options_.remove_number_on_prompt ||

@@ -46,7 +46,6 @@ RenderOptions RenderOptionsFrom(const config::Settings& s) {
   o.prompt_caption = s.Bool(Key::kMainPromptCaption);
   o.limit_slugline = s.Bool(Key::kScriptLimitSlugline);
   o.disable_timing_lines = s.Bool(Key::kScriptDisableTimingLines);
-  o.pan_european = s.Bool(Key::kLanguagePanEuropean);
   o.slug_open_bracket = FirstOr(s.Text(Key::kMainSlugOpenBracket), '[');
   o.slug_close_bracket = FirstOr(s.Text(Key::kMainSlugCloseBracket), ']');
   o.cue_left = s.Bool(Key::kPcCardCueEnabled) && s.Bool(Key::kPciCueLeft);

@@ -41,7 +41,6 @@ struct RenderOptions {
   bool prompt_caption = false;
   bool limit_slugline = false;
   bool disable_timing_lines = false;
-  bool pan_european = false;
   char slug_open_bracket = '[';
   char slug_close_bracket = ']';
   // The preview's cue panel sits left of the text.

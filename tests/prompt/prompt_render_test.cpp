@@ -128,21 +128,21 @@ TEST(RenderSegment, CentredTextSitsInTheMiddleOfTheBlanks) {
   EXPECT_NEAR(last, x + width, 10);
 }
 
-TEST(RenderSegment, PanEuropeanDrawsInTheLinesOwnCharacterSet) {
+// The presenter reads what the editor shows: a line marked Cyrillic by an import is drawn
+// in its own character set whatever the keyboard options.
+TEST(RenderSegment, ALineIsDrawnInItsOwnCharacterSet) {
   testing::PromptScript script;
   // 0xC4 is "Д" in the Cyrillic set 204 and "Ä" in the default set.
-  e_object* line = script.Add("\xC4");
-  line->flags =
-      (line->flags & ~store::line_flag::kCharsetMask) | (204u << store::line_flag::kCharsetShift);
-  std::vector<std::uint8_t> rasters[2];
-  for (const bool pan : {false, true}) {
-    RenderOptions o;
-    o.pan_european = pan;
-    const PromptRenderer renderer(script.store(), script.fonts(), o);
-    EXPECT_EQ(renderer.TextOf({line, Segment::kA, 0}, PromptScale::kFull).charset, pan ? 204 : 1);
-    rasters[pan] = Render(renderer, line);
-  }
-  EXPECT_FALSE(rasters[0] == rasters[1]);
+  e_object* western = script.Add("\xC4");
+  e_object* cyrillic = script.Add("\xC4");
+  cyrillic->flags = (cyrillic->flags & ~store::line_flag::kCharsetMask) |
+                    (204u << store::line_flag::kCharsetShift);
+  const RenderOptions o;
+  const PromptRenderer renderer(script.store(), script.fonts(), o);
+  EXPECT_EQ(renderer.TextOf({cyrillic, Segment::kA, 0}, PromptScale::kFull).charset, 204);
+  EXPECT_EQ(renderer.TextOf({western, Segment::kA, 0}, PromptScale::kFull).charset,
+            store::CharsetOf(*western));
+  EXPECT_FALSE(Render(renderer, western) == Render(renderer, cyrillic));
 }
 
 TEST(RenderSegment, EmptySegmentIsABandOfItsBackground) {
