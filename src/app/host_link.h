@@ -22,6 +22,8 @@ class Application;
 
 class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
  public:
+  static constexpr std::size_t kMaxPeers = 8;
+
   explicit HostLink(Application& app);
   ~HostLink() override;
   HostLink(const HostLink&) = delete;
@@ -31,6 +33,8 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   void HostLineData(std::string_view bytes) override;
 
   // The feed socket; false (and a status message) when the port cannot be taken.
+  // Who may connect; applies from the next Listen.
+  void SetAccess(platform::PeerAccess access) { access_ = std::move(access); }
   bool Listen(std::uint16_t port);
   void Close();
   bool listening() const { return server_ != nullptr; }
@@ -69,6 +73,7 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   // Chunks received and not yet parsed, host line and feed socket alike, in arrival order.
   std::deque<std::string> input_;
   bool processing_ = false;
+  platform::PeerAccess access_;
   std::unique_ptr<platform::TcpServer> server_;
   std::vector<Peer> peers_;
 };
