@@ -114,14 +114,14 @@ void NetworkCardTransport::OnData(int generation, std::span<const std::uint8_t> 
 }
 
 void NetworkCardTransport::Answer(int generation, const netcard::Frame& challenge) {
-  if (connected_ || answered_) {
-    LinkDown(generation, "presenter display asked for the key twice");
-    return;
-  }
   if (options_.key.empty()) {
-    // Reported as a lost link although it never came up: the operator must hear of it.
+    // Reported as a lost link even before it was up: the operator must hear of it.
     connected_ = true;
     LinkDown(generation, "presenter display asks for a key and none is set");
+    return;
+  }
+  if (connected_ || answered_) {
+    LinkDown(generation, "presenter display asked for the key twice");
     return;
   }
   connection_->Write(

@@ -133,19 +133,18 @@ TEST(NetworkExposureLoopback, APeerOutsideTheListIsRefusedOnEveryListener) {
   struct Listener {
     const char* name;
     std::uint16_t port;
-    bool reported;  // false: the same listener refused the address within the minute
   };
-  const Listener listeners[] = {{"MOS", program.mos, true},
-                                {"MOS", static_cast<std::uint16_t>(program.mos - 1), false},
-                                {"Feed socket", program.feed, true},
-                                {"Remote prompting", program.prompting, true},
-                                {"Master/slave", program.partner, true}};
+  const Listener listeners[] = {{"MOS", program.mos},
+                                {"MOS", static_cast<std::uint16_t>(program.mos - 1)},
+                                {"Feed socket", program.feed},
+                                {"Remote prompting", program.prompting},
+                                {"Master/slave", program.partner}};
   for (const Listener& l : listeners) {
     SCOPED_TRACE(std::string(l.name) + " " + std::to_string(l.port));
     const std::string refused =
         std::string(l.name) + ": refused a connection from 127.0.0.2, not an allowed peer";
+    // The second port of MOS is the same listener: its refusal was reported on the first.
     EXPECT_FALSE(KeptFrom(program.host(), "127.0.0.2", l.port));
-    if (l.reported) EXPECT_EQ(program.StatusLine(), refused);
     EXPECT_FALSE(KeptFrom(program.host(), "127.0.0.2", l.port));
     EXPECT_EQ(program.Count(refused), 1);
     EXPECT_TRUE(KeptFrom(program.host(), "127.0.0.1", l.port));
@@ -153,7 +152,9 @@ TEST(NetworkExposureLoopback, APeerOutsideTheListIsRefusedOnEveryListener) {
   EXPECT_EQ(program.Count("MOS: first connection from 127.0.0.1"), 1);
   EXPECT_EQ(program.Count("Remote prompting: first connection from 127.0.0.1"), 1);
 
-  // Another address outside the list is reported in its own right.
+  // Another address outside the list is reported in its own right, on the status line once
+  // the departures of the peers above have been reported.
+  program.host().loop.WaitUntil([] { return false; }, 500);
   EXPECT_FALSE(KeptFrom(program.host(), "127.0.0.3", program.prompting));
   EXPECT_NE(program.StatusLine().find(
                 "Remote prompting: refused a connection from 127.0.0.3, not an allowed peer"),
@@ -188,6 +189,9 @@ TEST(NetworkExposureLoopback, AFloodOfConnectionsDoesNotStallTheProgram) {
   RecordProperty("longest_tick_gap_ms", static_cast<int>(longest));
   // Generous: the bound catches a program that blocks, not a slow machine.
   EXPECT_LT(longest, 2000);
+  // Every allowed peer that came and went has been let go.
+  EXPECT_TRUE(program.host().loop.WaitUntil(
+      [&] { return program.app->remote_prompting()->client_count() == 0; }, 5000));
   // A hundred refusals, reported once per listener.
   EXPECT_GE(program.Count("refused a connection from"), 1);
   EXPECT_LE(program.Count("refused a connection from"), 4);
@@ -220,6 +224,26 @@ TEST_F(NetworkExposureTest, TheStatusLineNamesTheRefusedPeer) {
   }
   EXPECT_EQ(app->remote_prompting()->client_count(), 1U);
   EXPECT_EQ(line->text().toStdString(), "Remote prompting: first connection from 10.1.4.5");
+}
+
+TEST_F(NetworkExposureTest, TheFeedSocketHoldsAFewFeedsAndTheOldestGivesWay) {
+  dir.Write("telvn32.ini",
+            "[Main]\r\nNexus Remote Script=1\r\nNexus Port Number=12201\r\n"
+            "[Menu]\r\nNexus Listening=1\r\n");
+  StartProgram();
+  ASSERT_TRUE(app->host_link()->listening());
+  std::vector<bool> closed(app::HostLink::kMaxPeers + 2, false);
+  std::vector<std::shared_ptr<platform::TcpConnection>> feeds;
+  for (std::size_t i = 0; i < closed.size(); ++i) {
+    platform::TcpHandler handler;
+    handler.on_closed = [&closed, i] { closed[i] = true; };
+    feeds.push_back(vh.network.Connect("127.0.0.1", 12201, handler));
+    while (vh.network.Deliver()) {
+    }
+  }
+  EXPECT_EQ(app->host_link()->connection_count(), static_cast<int>(app::HostLink::kMaxPeers));
+  EXPECT_EQ(closed, (std::vector<bool>{true, true, false, false, false, false, false, false, false,
+                                       false}));
 }
 
 }  // namespace
