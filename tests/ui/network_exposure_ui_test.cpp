@@ -162,6 +162,27 @@ TEST(NetworkExposureLoopback, APeerOutsideTheListIsRefusedOnEveryListener) {
       << program.StatusLine();
 }
 
+TEST(NetworkExposureLoopback, ABindAddressKeepsTheListenerToOneInterface) {
+  platform::qt::QtHost qt;
+  auto server = qt.host().network.CreateServer([](std::shared_ptr<platform::TcpConnection>) {});
+  platform::PeerAccess access;
+  access.bind_address = "127.0.0.2";
+  server->SetAccess(access);
+  ASSERT_TRUE(server->Listen(0));
+  for (const char* to : {"127.0.0.2", "127.0.0.1"}) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QString::fromLatin1(to)), server->Port());
+    EXPECT_EQ(socket.waitForConnected(3000), std::string(to) == "127.0.0.2") << to;
+  }
+  // An address that is not this machine's, or no address at all, takes no port.
+  for (const char* bind : {"192.0.2.1", "studio-pc"}) {
+    auto other = qt.host().network.CreateServer([](std::shared_ptr<platform::TcpConnection>) {});
+    access.bind_address = bind;
+    other->SetAccess(access);
+    EXPECT_FALSE(other->Listen(0)) << bind;
+  }
+}
+
 TEST(NetworkExposureLoopback, AFloodOfConnectionsDoesNotStallTheProgram) {
   RunningProgram program;
   ASSERT_TRUE(program.app->remote_prompting() && program.app->remote_prompting()->listening());
