@@ -94,6 +94,9 @@ void Application::CreateMainWindow() {
     const auto port = formats::NumberOf<int>(settings_.Text(Key::kMainRemotePromptingPortNumber));
     remote_prompting_ = std::make_unique<prompt::RemotePrompting>(
         host_.network, render_options_, [this](std::string_view text) { ShowStatusMessage(text); });
+    remote_prompting_->SetAccess(exposure_.AccessFor("Remote prompting", settings_,
+                                                     Key::kMainRemotePromptingBindAddress,
+                                                     Key::kMainRemotePromptingAllowedPeers));
     if (port && *port > 0 && *port < 65536) {
       remote_prompting_->Listen(static_cast<std::uint16_t>(*port));
     } else {

@@ -17,6 +17,7 @@
 #include "app/host_link.h"
 #include "app/message_catalogue.h"
 #include "app/mos_link.h"
+#include "app/network_exposure.h"
 #include "app/newsroom.h"
 #include "app/program_files.h"
 #include "app/prompt_link.h"
@@ -325,6 +326,9 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   ProgramPaths paths_;
   std::vector<std::string> arguments_;
   OperatorLog log_;
+  // Before the links: their access rules report through it.
+  NetworkExposure exposure_{host_.clock,
+                            [this](std::string_view text) { ShowStatusMessage(text); }};
   ShellView* view_ = nullptr;
   BusyFlags busy_;
 

@@ -109,6 +109,7 @@ bool HostLink::Listen(std::uint16_t port) {
   Close();
   auto server = app_.host().network.CreateServer(
       [this](std::shared_ptr<platform::TcpConnection> c) { Accept(std::move(c)); });
+  server->SetAccess(access_);
   if (port == 0 || !server->Listen(port)) {
     app_.ShowStatusMessage(CannotListen(port));
     return false;
@@ -130,6 +131,9 @@ void HostLink::Close() {
 }
 
 void HostLink::Accept(std::shared_ptr<platform::TcpConnection> connection) {
+  // Feeds come one after another: when too many are held, the oldest is the one a network
+  // fault is most likely to have left open, and it makes room.
+  if (peers_.size() >= kMaxPeers) Dropped(peers_.front().connection.get());
   const std::string address = connection->PeerAddress();
   const platform::TcpConnection* key = connection.get();
   platform::TcpHandler handler;
@@ -281,6 +285,8 @@ bool Application::SetHostFeedOn(bool on) {
     return true;
   }
   const std::uint16_t port = FeedPort(settings_);
+  host_link_->SetAccess(exposure_.AccessFor("Feed socket", settings_, Key::kMainFeedBindAddress,
+                                            Key::kMainFeedAllowedPeers));
   if (host_link_->Listen(port)) return true;
   Ask(CannotListen(port), platform::BoxKind::kWarning, platform::BoxButtons::kOk);
   return false;

@@ -23,6 +23,8 @@ class Application;
 
 class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
  public:
+  static constexpr std::size_t kMaxPeers = 8;
+
   explicit HostLink(Application& app);
   ~HostLink() override;
   HostLink(const HostLink&) = delete;
@@ -32,6 +34,8 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   void HostLineData(std::string_view bytes) override;
 
   // The feed socket; false (and a status message) when the port cannot be taken.
+  // Who may connect; applies from the next Listen.
+  void SetAccess(platform::PeerAccess access) { access_ = std::move(access); }
   bool Listen(std::uint16_t port);
   void Close();
   bool listening() const { return server_ != nullptr; }
@@ -98,6 +102,7 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   bool overflow_reported_ = false;
   std::function<bool()> operator_busy_;
   std::function<void(std::string_view, bool)> tap_;
+  platform::PeerAccess access_;
   std::unique_ptr<platform::TcpServer> server_;
   std::vector<Peer> peers_;
 };

@@ -73,6 +73,7 @@ bool MosLink::Listen(std::uint16_t port) {
   auto open = [this](std::uint16_t p) {
     auto server = host_.network.CreateServer(
         [this](std::shared_ptr<platform::TcpConnection> c) { Accept(std::move(c)); });
+    server->SetAccess(access_);
     if (!server->Listen(p)) return false;
     servers_.push_back(std::move(server));
     return true;
@@ -321,6 +322,8 @@ bool Application::SetMosLinkOn(bool on) {
   if (!mos_link_) MakeMosLink();
   const auto port = formats::NumberOf<int>(settings_.Text(Key::kMosMosserverport));
   const bool valid = port && *port > 1 && *port < 65536;
+  mos_link_->SetAccess(
+      exposure_.AccessFor("MOS", settings_, Key::kMosBindAddress, Key::kMosAllowedPeers));
   // An unusable port is reported like one that cannot be opened; the link stays, closed, for
   // the network button to try again.
   if (mos_link_->Listen(valid ? static_cast<std::uint16_t>(*port) : 0)) return true;

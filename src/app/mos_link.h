@@ -55,6 +55,8 @@ class MosLink : public prompt::LineHooks {
   MosLink& operator=(const MosLink&) = delete;
 
   // Opens both listeners; false (and nothing listens) when the upper port cannot be taken.
+  // Who may connect; applies from the next Listen.
+  void SetAccess(platform::PeerAccess access) { access_ = std::move(access); }
   bool Listen(std::uint16_t port);
   void Close();
   bool listening() const { return !servers_.empty(); }
@@ -104,6 +106,7 @@ class MosLink : public prompt::LineHooks {
   newsroom::MosDevice device_;
   MosLinkOptions options_;
   Status status_;
+  platform::PeerAccess access_;
   std::vector<std::unique_ptr<platform::TcpServer>> servers_;
   std::vector<Peer> peers_;
   newsroom::NcsTable table_;

@@ -75,6 +75,7 @@ void MasterSlaveLink::SetView(StationLinkView* view) {
 bool MasterSlaveLink::Listen(std::uint16_t port) {
   server_ = network_.CreateServer(
       [this](std::shared_ptr<platform::TcpConnection> c) { Accept(std::move(c)); });
+  server_->SetAccess(access_);
   if (port != 0 && server_->Listen(port)) return true;
   server_.reset();
   Show({kServer, kError}, " port " + std::to_string(port));
@@ -233,6 +234,9 @@ void Application::StartMasterSlaveLink() {
       host_.network, *engine_, store_, [this](int n) { return MessageText(n); },
       [this](std::string_view text) { ShowStatusMessage(text); });
   master_slave_->SetView(station_link_view_);
+  master_slave_->SetAccess(exposure_.AccessFor("Master/slave", settings_,
+                                               Key::kMainMasterSlaveBindAddress,
+                                               Key::kMainMasterSlaveAllowedPeers));
   master_slave_->Listen(port > 0 && port < 65536 ? static_cast<std::uint16_t>(port) : 0);
 }
 

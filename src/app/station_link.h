@@ -50,6 +50,8 @@ class MasterSlaveLink : public prompt::PromptFollower {
 
   void SetView(StationLinkView* view);
   // The server on port; false, with a status message, when the port cannot be taken.
+  // Who may connect; applies from the next Listen.
+  void SetAccess(platform::PeerAccess access) { access_ = std::move(access); }
   bool Listen(std::uint16_t port);
   // Closes both connections and the server.
   void Close();
@@ -83,6 +85,7 @@ class MasterSlaveLink : public prompt::PromptFollower {
   Status status_;
   StationLinkView* view_ = nullptr;
   newsroom::MasterSlaveSession session_;
+  platform::PeerAccess access_;
   std::unique_ptr<platform::TcpServer> server_;
   std::shared_ptr<platform::TcpConnection> partner_;  // the partner's client, on the server
   std::shared_ptr<platform::TcpConnection> client_;   // this station's client

@@ -72,6 +72,12 @@ constexpr int SystemColour(int n) {
   T(MainMaximediaPortNumber, "Main", "MaxiMedia Port Number", "2001") \
   T(MainRemoteControlPortNumber, "Main", "Remote Control Port Number", "1100") \
   T(MainRemotePromptingPortNumber, "Main", "Remote Prompting Port Number", "1200") \
+  T(MainRemotePromptingBindAddress, "Main", "Remote Prompting Bind Address", "") \
+  T(MainRemotePromptingAllowedPeers, "Main", "Remote Prompting Allowed Peers", "") \
+  T(MainFeedBindAddress, "Main", "Feed Bind Address", "") \
+  T(MainFeedAllowedPeers, "Main", "Feed Allowed Peers", "") \
+  T(MainMasterSlaveBindAddress, "Main", "Master Slave Bind Address", "") \
+  T(MainMasterSlaveAllowedPeers, "Main", "Master Slave Allowed Peers", "") \
   B(MainSlashCloak, "Main", "Slash Cloak", false) \
   B(MainConfirmMacroLoad, "Main", "Confirm Macro Load", false) \
   B(MainDiscardPiCret, "Main", "Discard PI CRET", false) \
@@ -627,6 +633,8 @@ constexpr int SystemColour(int n) {
   T(MosMosid, "MOS", "mosID", "") \
   T(MosMosserverport, "MOS", "mosServerPort", "10541") \
   B(MosListening, "MOS", "Listening", false) \
+  T(MosBindAddress, "MOS", "Bind Address", "") \
+  T(MosAllowedPeers, "MOS", "Allowed Peers", "") \
   B(MosUnicode, "MOS", "Unicode", true) \
   B(MosCaptionPackageText, "MOS", "Caption Package Text", false) \
   B(MosCaptionPresenterText, "MOS", "Caption Presenter Text", false) \
@@ -666,7 +674,8 @@ constexpr int SystemColour(int n) {
   I(PresenterSelected, "Presenter", "Selected", 0) \
   I(PresenterDisplayOutput, "Presenter Display", "Output", 0) \
   T(PresenterDisplayHost, "Presenter Display", "Host", "127.0.0.1") \
-  I(PresenterDisplayPort, "Presenter Display", "Port", 5290)
+  I(PresenterDisplayPort, "Presenter Display", "Port", 5290) \
+  T(PresenterDisplayKey, "Presenter Display", "Key", "")
 
 // clang-format on
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,18 @@ namespace telvane::devices {
 
 class DisplayLink {
  public:
-  DisplayLink(platform::Network& network, SoftCard& card);
+  // A refused sender is logged at most once a minute per address.
+  static constexpr platform::Milliseconds kRefusalLogMs = 60'000;
+
+  DisplayLink(platform::Network& network, SoftCard& card, const platform::Clock& clock);
   ~DisplayLink();
   DisplayLink(const DisplayLink&) = delete;
   DisplayLink& operator=(const DisplayLink&) = delete;
 
+  // With a key, a sender proves it before any page is taken, and a sender that has not yet
+  // proven it never displaces the program on air; without one, only senders on this machine
+  // are taken. Set before Listen.
+  void SetKey(std::string key) { key_ = std::move(key); }
   // Port 0 takes a free one.
   Status Listen(std::uint16_t port);
   std::uint16_t port() const;
@@ -39,17 +47,36 @@ class DisplayLink {
   std::function<void(const std::string&)> on_log;
 
  private:
+  // A sender that has been sent the challenge and not yet answered; one at a time, the
+  // newest taking the place of one that stays silent.
+  struct Candidate {
+    std::shared_ptr<platform::TcpConnection> connection;
+    int id = 0;
+    std::vector<std::uint8_t> challenge;
+    netcard::FrameReader reader{netcard::FrameReader::Side::kDisplay};
+  };
+
   void Accept(std::shared_ptr<platform::TcpConnection> connection);
-  void OnData(int generation, std::span<const std::uint8_t> bytes);
-  void Drop(int generation, const std::string& reason);
+  void Adopt(std::shared_ptr<platform::TcpConnection> connection, int id,
+             netcard::FrameReader reader);
+  void OnData(int id, std::span<const std::uint8_t> bytes);
+  void OnCandidateData(std::span<const std::uint8_t> bytes);
+  void TakeFrames();
+  void Drop(int id, const std::string& reason);
+  void Refuse(const std::string& address, const std::string& why);
   void Log(const std::string& text) const;
 
   platform::Network& network_;
   SoftCard& card_;
+  const platform::Clock& clock_;
+  std::string key_;
+  platform::ReportLimiter refusals_{kRefusalLogMs};
   std::unique_ptr<platform::TcpServer> server_;
   std::shared_ptr<platform::TcpConnection> connection_;
+  std::optional<Candidate> candidate_;
   std::vector<std::shared_ptr<platform::TcpConnection>> retired_;
-  int generation_ = 0;
+  int next_id_ = 0;
+  int current_id_ = 0;
   netcard::FrameReader reader_{netcard::FrameReader::Side::kDisplay};
 };
 

@@ -1,6 +1,12 @@
 #include "devices/network_card_protocol.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
 #include <algorithm>
+#include <stdexcept>
 
 namespace telvane::devices::netcard {
 
@@ -45,6 +51,48 @@ std::vector<std::uint8_t> EncodeTaken() {
   return Header(FrameKind::kTaken, 0);
 }
 
+std::vector<std::uint8_t> EncodeChallenge(std::span<const std::uint8_t> challenge) {
+  std::vector<std::uint8_t> frame = Header(FrameKind::kChallenge, challenge.size());
+  frame.insert(frame.end(), challenge.begin(), challenge.end());
+  return frame;
+}
+
+std::vector<std::uint8_t> EncodeResponse(std::span<const std::uint8_t> response) {
+  std::vector<std::uint8_t> frame = Header(FrameKind::kResponse, response.size());
+  frame.insert(frame.end(), response.begin(), response.end());
+  return frame;
+}
+
+std::vector<std::uint8_t> NewChallenge() {
+  std::vector<std::uint8_t> challenge(kChallengeBytes);
+  // Without the system's random source a challenge could be foreseen: nothing is proven.
+  if (RAND_bytes(challenge.data(), static_cast<int>(challenge.size())) != 1) {
+    throw std::runtime_error("no random source for the presenter display's challenge");
+  }
+  return challenge;
+}
+
+std::vector<std::uint8_t> KeyResponse(std::string_view key,
+                                      std::span<const std::uint8_t> challenge) {
+  // The label keeps a response from being taken for the key's use anywhere else.
+  static constexpr std::string_view kLabel = "TVKEY1";
+  std::vector<std::uint8_t> message(kLabel.begin(), kLabel.end());
+  message.insert(message.end(), challenge.begin(), challenge.end());
+  std::vector<std::uint8_t> mac(EVP_MAX_MD_SIZE);
+  unsigned int size = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), message.data(), message.size(),
+       mac.data(), &size);
+  mac.resize(size);
+  return mac;
+}
+
+bool ResponseProvesKey(std::string_view key, std::span<const std::uint8_t> challenge,
+                       std::span<const std::uint8_t> response) {
+  const std::vector<std::uint8_t> expected = KeyResponse(key, challenge);
+  return response.size() == expected.size() &&
+         CRYPTO_memcmp(response.data(), expected.data(), expected.size()) == 0;
+}
+
 std::vector<std::uint32_t> WordsOf(std::span<const std::uint8_t> payload) {
   std::vector<std::uint32_t> words(payload.size() / 4);
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -63,8 +111,9 @@ Status FrameReader::CheckHeader() const {
   if (h.size() > 2) {
     const auto kind = static_cast<FrameKind>(h[2]);
     const bool allowed = side_ == Side::kDisplay
-                             ? kind == FrameKind::kWords
-                             : kind == FrameKind::kEvents || kind == FrameKind::kTaken;
+                             ? kind == FrameKind::kWords || kind == FrameKind::kResponse
+                             : kind == FrameKind::kEvents || kind == FrameKind::kTaken ||
+                                   kind == FrameKind::kChallenge;
     if (!allowed) return Error{"frame of kind " + std::to_string(h[2]) + " not expected here"};
   }
   if (h.size() > 3 && h[3] != 0) return Error{"frame header with a reserved byte set"};
@@ -83,6 +132,12 @@ Status FrameReader::CheckHeader() const {
       break;
     case FrameKind::kTaken:
       if (length != 0) return Error{"taken frame with a payload"};
+      break;
+    case FrameKind::kChallenge:
+    case FrameKind::kResponse:
+      if (length != kChallengeBytes) {
+        return Error{"key frame of " + std::to_string(length) + " bytes"};
+      }
       break;
   }
   return {};

@@ -44,6 +44,12 @@ void NetworkCardTransport::OnRetryTick() {
   retired_.clear();
   if (connected_) return;
   if (connection_ && ++waited_ticks_ < options_.connect_patience) return;
+  if (open_) {
+    // Connected, and no challenge came: a display without a key. A program that holds one
+    // sends its pages only to a display that holds the same.
+    connected_ = true;
+    LinkDown(generation_, "presenter display did not ask for the key");
+  }
   if (connection_) {
     ++generation_;
     connection_->Close();
@@ -54,6 +60,12 @@ void NetworkCardTransport::OnRetryTick() {
 
 void NetworkCardTransport::OnConnected(int generation) {
   if (generation != generation_) return;
+  open_ = true;
+  // A display that holds the key challenges first; nothing goes before the answer.
+  if (options_.key.empty()) LinkUp();
+}
+
+void NetworkCardTransport::LinkUp() {
   connected_ = true;
   in_flight_.clear();
   in_flight_total_ = 0;
@@ -62,13 +74,28 @@ void NetworkCardTransport::OnConnected(int generation) {
 }
 
 void NetworkCardTransport::OnData(int generation, std::span<const std::uint8_t> bytes) {
-  if (generation != generation_ || !connected_) return;
+  if (generation != generation_ || !open_) return;
   if (Status status = reader_.Receive(bytes); !status) {
     LinkDown(generation, "presenter display sent " + status.error().message);
     return;
   }
   while (reader_.HasFrame()) {
     const netcard::Frame frame = reader_.TakeFrame();
+    if (frame.kind == netcard::FrameKind::kChallenge) {
+      Answer(generation, frame);
+      if (generation != generation_) return;
+      continue;
+    }
+    if (answered_ && !connected_ && frame.kind == netcard::FrameKind::kTaken) {
+      LinkUp();
+      continue;
+    }
+    if (!connected_) {
+      LinkDown(generation, "presenter display sent before it asked for the key");
+      return;
+    }
+    // The display serves this program: a later loss is news again.
+    last_lost_.clear();
     if (frame.kind == netcard::FrameKind::kTaken) {
       if (in_flight_.empty()) {
         LinkDown(generation, "presenter display took more than was sent");
@@ -86,9 +113,29 @@ void NetworkCardTransport::OnData(int generation, std::span<const std::uint8_t> 
   }
 }
 
+void NetworkCardTransport::Answer(int generation, const netcard::Frame& challenge) {
+  if (options_.key.empty()) {
+    // Reported as a lost link even before it was up: the operator must hear of it.
+    connected_ = true;
+    LinkDown(generation, "presenter display asks for a key and none is set");
+    return;
+  }
+  if (connected_ || answered_) {
+    LinkDown(generation, "presenter display asked for the key twice");
+    return;
+  }
+  connection_->Write(
+      netcard::EncodeResponse(netcard::KeyResponse(options_.key, challenge.payload)));
+  // The display says it took the key with a taken frame; it closes on a wrong one.
+  answered_ = true;
+}
+
 void NetworkCardTransport::LinkDown(int generation, const std::string& reason) {
   if (generation != generation_) return;
-  const bool was_connected = connected_;
+  const bool was_connected = connected_ || answered_;
+  const std::string why = answered_ && !connected_ ? "presenter display refused the key" : reason;
+  open_ = false;
+  answered_ = false;
   connected_ = false;
   ++generation_;
   if (connection_) {
@@ -97,7 +144,10 @@ void NetworkCardTransport::LinkDown(int generation, const std::string& reason) {
   }
   in_flight_.clear();
   in_flight_total_ = 0;
-  if (was_connected && handlers_.on_link_lost) handlers_.on_link_lost(reason);
+  // A display that refuses every attempt for the same reason is reported once.
+  if (!was_connected || why == last_lost_) return;
+  last_lost_ = why;
+  if (handlers_.on_link_lost) handlers_.on_link_lost(why);
 }
 
 bool NetworkCardTransport::Write(std::span<const std::uint32_t> words) {

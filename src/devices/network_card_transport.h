@@ -29,6 +29,9 @@ class NetworkCardTransport : public CardTransport {
     // taken to be stuck and the link is dropped.
     std::size_t max_in_flight_bytes = std::size_t{16} << 20;
     std::size_t max_pending_event_bytes = 64 * 1024;
+    // The key shared with the display. With one, the link is ready only once the display's
+    // challenge is answered; without one, a display that asks for a key is left.
+    std::string key;
   };
   struct Handlers {
     std::function<void()> on_link_up;
@@ -56,6 +59,8 @@ class NetworkCardTransport : public CardTransport {
   void Connect();
   void OnRetryTick();
   void OnConnected(int generation);
+  void LinkUp();
+  void Answer(int generation, const netcard::Frame& challenge);
   void OnData(int generation, std::span<const std::uint8_t> bytes);
   void LinkDown(int generation, const std::string& reason);
 
@@ -69,6 +74,11 @@ class NetworkCardTransport : public CardTransport {
   std::vector<std::shared_ptr<platform::TcpConnection>> retired_;
   int generation_ = 0;
   int waited_ticks_ = 0;
+  // The reason last reported, until the display has served this program again.
+  std::string last_lost_;
+  bool open_ = false;
+  bool answered_ = false;  // the key's response is sent, the display's word not yet come      //
+                           // the socket is connected; connected_ waits for the key as well
   bool connected_ = false;
   netcard::FrameReader reader_{netcard::FrameReader::Side::kProgram};
   std::vector<std::uint8_t> events_;

@@ -129,6 +129,7 @@ bool PromptOutput::OpenSubstitute() {
   NetworkCardTransport::Options options;
   options.host = host;
   options.port = static_cast<std::uint16_t>(port);
+  options.key = settings_.Text(Key::kPresenterDisplayKey);
   auto network =
       std::make_unique<NetworkCardTransport>(host_.network, host_.timers, std::move(options));
   network->SetHandlers({.on_link_up = [this] { initialise_due_ = true; },

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/peer_access.h"
 #include "platform/serial.h"
 
 namespace telvane::platform {
@@ -116,7 +117,11 @@ class TcpConnection {
 class TcpServer {
  public:
   virtual ~TcpServer() = default;
-  // Listens on all interfaces; false when the port cannot be taken. Port 0 takes a free one.
+  // Who may connect; set before Listen. Without it the server binds every interface and
+  // admits anyone.
+  virtual void SetAccess(PeerAccess access) = 0;
+  // False when the port cannot be taken or the bind address is not this machine's. Port 0
+  // takes a free one.
   virtual bool Listen(std::uint16_t port) = 0;
   virtual std::uint16_t Port() const = 0;
   virtual void Close() = 0;

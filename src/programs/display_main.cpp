@@ -39,13 +39,20 @@ struct Arguments {
   bool windowed = false;
   std::string frame_log;
   std::string screenshot;
+  std::string key;
 };
 
 void Usage(std::ostream& out) {
-  out << "usage: telvane-display [--listen HOST:PORT] [--screen N] [--mirror h|v|hv]\n"
-         "                       [--windowed] [--frame-log FILE] [--screenshot FILE]\n"
+  out << "usage: telvane-display [--listen HOST:PORT] [--key-file FILE] [--screen N]\n"
+         "                       [--mirror h|v|hv] [--windowed] [--frame-log FILE]\n"
+         "                       [--screenshot FILE]\n"
          "  --listen HOST:PORT   address to take the operator's program on (127.0.0.1:5290;\n"
          "                       0.0.0.0:5290 for every interface)\n"
+         "  --key-file FILE      the key shared with the program (its first line, as \"Key\" in\n"
+         "                       [Presenter Display]); the program must prove it before a\n"
+         "                       page is shown. Without a key only this machine may send\n"
+         "  --key KEY            the key itself (seen by every user of the machine in the\n"
+         "                       process list: prefer --key-file)\n"
          "  --screen N           the monitor to fill, 0 first (0)\n"
          "  --mirror h|v|hv      mirror the picture for a glass: across, upside down, both\n"
          "  --windowed           a window instead of full screen\n"
@@ -72,6 +79,13 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args) {
         return std::nullopt;
       }
       parsed.port = static_cast<std::uint16_t>(port);
+    } else if (arg == "--key" && has_value) {
+      parsed.key = args[++i];
+      if (parsed.key.empty()) return std::nullopt;
+    } else if (arg == "--key-file" && has_value) {
+      std::ifstream file(args[++i]);
+      if (!file || !std::getline(file, parsed.key) || parsed.key.empty()) return std::nullopt;
+      if (parsed.key.back() == '\r') parsed.key.pop_back();
     } else if (arg == "--screen" && has_value) {
       parsed.screen = std::atoi(args[++i].c_str());
     } else if (arg == "--mirror" && has_value) {
@@ -125,14 +139,18 @@ int main(int argc, char** argv) {
 
   telvane::platform::qt::QtNetwork network(QHostAddress(QString::fromStdString(parsed->host)));
   telvane::devices::SoftCard card;
-  telvane::devices::DisplayLink link(network, card);
+  telvane::platform::qt::QtClock clock;
+  telvane::devices::DisplayLink link(network, card, clock);
+  link.SetKey(parsed->key);
   link.on_log = [](const std::string& line) { std::cerr << "telvane-display: " << line << "\n"; };
   if (const telvane::Status listening = link.Listen(parsed->port); !listening) {
     std::cerr << "telvane-display: cannot listen on " << parsed->host << ":" << parsed->port << ": "
               << listening.error().message << "\n";
     return 1;
   }
-  std::cerr << "telvane-display: listening on " << parsed->host << ":" << link.port() << "\n";
+  std::cerr << "telvane-display: listening on " << parsed->host << ":" << link.port()
+            << (parsed->key.empty() ? ", senders on this machine only\n"
+                                    : ", senders that prove the key\n");
 
   const QList<QScreen*> screens = QGuiApplication::screens();
   QScreen* screen = parsed->screen >= 0 && parsed->screen < screens.size()

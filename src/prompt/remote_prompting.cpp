@@ -17,6 +17,7 @@ bool RemotePrompting::Listen(std::uint16_t port) {
   server_ = network_.CreateServer([this](std::shared_ptr<platform::TcpConnection> connection) {
     Accept(std::move(connection));
   });
+  server_->SetAccess(access_);
   if (!server_->Listen(port)) {
     server_.reset();
     status_("Remote prompting: port " + std::to_string(port) + " cannot be opened");

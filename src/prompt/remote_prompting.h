@@ -29,6 +29,8 @@ class RemotePrompting : public LineHooks {
   ~RemotePrompting() override;
 
   // Listens on the port; false, with a status message, when it cannot be taken.
+  // Who may connect; applies from the next Listen.
+  void SetAccess(platform::PeerAccess access) { access_ = std::move(access); }
   bool Listen(std::uint16_t port);
   void Close();
   bool listening() const { return server_ != nullptr && server_->IsListening(); }
@@ -54,6 +56,7 @@ class RemotePrompting : public LineHooks {
   platform::Network& network_;
   const RenderOptions& options_;
   std::function<void(std::string_view)> status_;
+  platform::PeerAccess access_;
   std::unique_ptr<platform::TcpServer> server_;
   std::vector<std::shared_ptr<platform::TcpConnection>> clients_;
 };

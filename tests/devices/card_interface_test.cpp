@@ -193,7 +193,8 @@ TEST(PromptOutput, NetworkCardFollowsItsDisplayAwayAndBack) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     SoftCard display_card;
-    auto display = std::make_unique<DisplayLink>(station.vh.network, display_card);
+    auto display =
+        std::make_unique<DisplayLink>(station.vh.network, display_card, station.vh.clock);
     ASSERT_TRUE(display->Listen(5290).ok());
     station.vh.loop.Advance(1000);
     EXPECT_TRUE(station.card.transport()->ready());

@@ -49,15 +49,16 @@ Words Rows(int first_tag, int count) {
 
 class Display {
  public:
-  Display(std::uint16_t port, const std::string& dir) {
+  Display(std::uint16_t port, const std::string& dir, QStringList more = {}) {
     frame_log = dir + "frames.txt";
     screenshot = dir + "field.png";
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(TELVANE_BIN_DIR "/telvane-display"),
-                   {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
-                    QStringLiteral("--windowed"), QStringLiteral("--frame-log"),
-                    QString::fromStdString(frame_log), QStringLiteral("--screenshot"),
-                    QString::fromStdString(screenshot)});
+                   QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
+                               QStringLiteral("--windowed"), QStringLiteral("--frame-log"),
+                               QString::fromStdString(frame_log), QStringLiteral("--screenshot"),
+                               QString::fromStdString(screenshot)} +
+                       more);
     EXPECT_TRUE(process_.waitForStarted(10000));
   }
   ~Display() { Stop(); }
@@ -161,6 +162,50 @@ TEST(PresenterDisplayProcess, ScrollsEvenlyAndTheCardFollowsItAwayAndBack) {
   EXPECT_EQ(up, 2);
   EXPECT_TRUE(card.Initialise());
   EXPECT_EQ(lost.size(), 1U);
+}
+
+// A display started with a key takes pages only from a program that proves it.
+TEST(PresenterDisplayProcess, WithAKeyRefusesASenderWithoutIt) {
+  platform::qt::QtHost qt;
+  platform::Host& host = qt.host();
+  testing::TempDir dir;
+  dir.Write("display.key", "studio-4-key\n");
+  const std::uint16_t port = FreePort();
+  Display display(port, dir.path(),
+                  {QStringLiteral("--listen"), QStringLiteral("0.0.0.0:%1").arg(port),
+                   QStringLiteral("--key-file"), QString::fromStdString(dir.File("display.key"))});
+  struct Case {
+    const char* key;
+    const char* lost;  // the program's report; empty when the link comes up
+  };
+  for (const Case& c :
+       {Case{"", "presenter display asks for a key and none is set"},
+        Case{"guess", "presenter display refused the key"}, Case{"studio-4-key", ""}}) {
+    SCOPED_TRACE(c.key);
+    PromptCard card(host.clock, host.loop);
+    NetworkCardTransport::Options options;
+    options.port = port;
+    options.retry_ms = 200;
+    options.key = c.key;
+    auto owned = std::make_unique<NetworkCardTransport>(host.network, host.timers, options);
+    NetworkCardTransport* transport = owned.get();
+    std::vector<std::string> lost;
+    transport->SetHandlers(
+        {.on_link_up = [] {}, .on_link_lost = [&](const std::string& r) { lost.push_back(r); }});
+    card.Open(std::move(owned));
+    if (*c.lost == 0) {
+      ASSERT_TRUE(host.loop.WaitUntil([&] { return transport->ready(); }, 15000));
+      ASSERT_TRUE(card.SendCommand(0x0E0000));
+      EXPECT_TRUE(card.WaitForEvent(CardEvent::kInitialised, 5000));
+    } else {
+      ASSERT_TRUE(host.loop.WaitUntil([&] { return !lost.empty(); }, 15000));
+      EXPECT_EQ(lost[0], c.lost);
+      // It keeps trying and is refused each time, reported once.
+      host.loop.WaitUntil([] { return false; }, 1000);
+      EXPECT_EQ(lost.size(), 1U);
+      EXPECT_FALSE(transport->ready());
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,8 @@ TEST(NetworkCardFraming, GarbageEndsTheStream) {
 struct Link {
   testing::VirtualHost vh;
   SoftCard display_card;
-  std::unique_ptr<DisplayLink> display = std::make_unique<DisplayLink>(vh.network, display_card);
+  std::unique_ptr<DisplayLink> display =
+      std::make_unique<DisplayLink>(vh.network, display_card, vh.clock);
   NetworkCardTransport* transport = nullptr;
   PromptCard card{vh.clock, vh.loop};
   std::vector<std::string> lost;
@@ -170,7 +172,7 @@ TEST(NetworkCardTransport, ReconnectsWhenTheDisplayReturns) {
   EXPECT_EQ(link.lost.size(), 1U);
   EXPECT_EQ(link.up, 1);
 
-  link.display = std::make_unique<DisplayLink>(link.vh.network, link.display_card);
+  link.display = std::make_unique<DisplayLink>(link.vh.network, link.display_card, link.vh.clock);
   ASSERT_TRUE(link.display->Listen(5290).ok());
   link.vh.loop.Advance(1000);
   EXPECT_TRUE(link.transport->ready());
@@ -182,7 +184,7 @@ TEST(NetworkCardTransport, ReconnectsWhenTheDisplayReturns) {
 TEST(DisplayLink, RefusesAStreamThatIsNotOursAndTakesTheNextProgram) {
   testing::VirtualHost vh;
   SoftCard card;
-  DisplayLink display(vh.network, card);
+  DisplayLink display(vh.network, card, vh.clock);
   std::vector<std::string> log;
   display.on_log = [&](const std::string& line) { log.push_back(line); };
   ASSERT_TRUE(display.Listen(5290).ok());
@@ -206,6 +208,101 @@ TEST(DisplayLink, RefusesAStreamThatIsNotOursAndTakesTheNextProgram) {
   vh.loop.Advance(10);
   EXPECT_TRUE(program->ready());
   EXPECT_TRUE(display.connected());
+}
+
+// Who may put pages on the display: with a key, only a sender that proves it, from anywhere;
+// without one, only a sender on the display's machine.
+TEST(DisplayLink, TakesPagesOnlyFromASenderItTrusts) {
+  struct Case {
+    const char* name;
+    const char* display_key;
+    const char* program_key;
+    const char* program_address;
+    bool up;
+    const char* lost;         // what the program reports, when it does not come up
+    const char* display_log;  // the display's last line about the sender
+  };
+  const Case cases[] = {
+      {"same key", "s3cret", "s3cret", "127.0.0.1", true, "", "program connected from 127.0.0.1"},
+      {"same key, far sender", "s3cret", "s3cret", "10.1.2.3", true, "",
+       "program connected from 10.1.2.3"},
+      {"wrong key", "s3cret", "guess", "127.0.0.1", false, "presenter display refused the key",
+       "refused a sender from 127.0.0.1: wrong key"},
+      {"no key at the program", "s3cret", "", "127.0.0.1", false,
+       "presenter display asks for a key and none is set", ""},
+      {"no key at the display", "", "s3cret", "127.0.0.1", false,
+       "presenter display did not ask for the key", ""},
+      {"no keys, far sender", "", "", "10.1.2.3", false,
+       "the presenter display closed the connection",
+       "refused a sender from 10.1.2.3: not on this machine and no key is set"},
+  };
+  for (const Case& c : cases) {
+    testing::VirtualHost vh;
+    vh.network.peer_address = c.program_address;
+    SoftCard display_card;
+    DisplayLink display(vh.network, display_card, vh.clock);
+    std::vector<std::string> log;
+    display.on_log = [&](const std::string& line) { log.push_back(line); };
+    display.SetKey(c.display_key);
+    ASSERT_TRUE(display.Listen(5290).ok());
+    NetworkCardTransport::Options options;
+    options.key = c.program_key;
+    auto owned = std::make_unique<NetworkCardTransport>(vh.network, vh.timers, options);
+    NetworkCardTransport* transport = owned.get();
+    std::vector<std::string> lost;
+    transport->SetHandlers(
+        {.on_link_up = [] {}, .on_link_lost = [&](const std::string& r) { lost.push_back(r); }});
+    PromptCard card{vh.clock, vh.loop};
+    card.Open(std::move(owned));
+    // Long enough for every retry to have been refused again, and reported only once.
+    vh.loop.Advance(10'000);
+    EXPECT_EQ(transport->ready(), c.up) << c.name;
+    if (c.up) {
+      EXPECT_TRUE(display.connected()) << c.name;
+    }
+    if (c.up) {
+      EXPECT_TRUE(lost.empty()) << c.name;
+      ASSERT_TRUE(card.SendCommand(0x0E0000)) << c.name;
+      EXPECT_TRUE(card.WaitForEvent(CardEvent::kInitialised, 1000)) << c.name;
+    } else {
+      EXPECT_EQ(lost, std::vector<std::string>{c.lost}) << c.name;
+      EXPECT_FALSE(display_card.initialised()) << c.name;
+    }
+    if (*c.display_log != 0) {
+      const auto found = std::find(log.begin(), log.end(), c.display_log);
+      EXPECT_NE(found, log.end()) << c.name;
+      // Refusals of one address are logged once a minute however often it tries.
+      EXPECT_EQ(std::count(log.begin(), log.end(), c.display_log), 1) << c.name;
+    }
+  }
+}
+
+TEST(DisplayLink, ASenderWithoutTheKeyCannotDisplaceTheProgramOnAir) {
+  testing::VirtualHost vh;
+  SoftCard display_card;
+  DisplayLink display(vh.network, display_card, vh.clock);
+  display.SetKey("s3cret");
+  ASSERT_TRUE(display.Listen(5290).ok());
+  NetworkCardTransport::Options options;
+  options.key = "s3cret";
+  auto owned = std::make_unique<NetworkCardTransport>(vh.network, vh.timers, options);
+  NetworkCardTransport* transport = owned.get();
+  PromptCard card{vh.clock, vh.loop};
+  card.Open(std::move(owned));
+  vh.loop.Advance(10);
+  ASSERT_TRUE(transport->ready());
+
+  // Silent senders and one that sends pages without the key come and go.
+  std::vector<std::shared_ptr<platform::TcpConnection>> intruders;
+  for (int i = 0; i < 3; ++i) intruders.push_back(vh.network.Connect("127.0.0.1", 5290, {}));
+  vh.loop.Advance(10);
+  intruders.back()->Write(netcard::EncodeWords(std::vector<std::uint32_t>{0x0E0000}));
+  vh.loop.Advance(10);
+  EXPECT_FALSE(display_card.initialised());
+  EXPECT_TRUE(display.connected());
+  ASSERT_TRUE(transport->ready());
+  ASSERT_TRUE(card.SendCommand(0x0E0000));
+  EXPECT_TRUE(card.WaitForEvent(CardEvent::kInitialised, 1000));
 }
 
 }  // namespace

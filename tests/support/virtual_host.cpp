@@ -169,9 +169,16 @@ class MemoryServer : public platform::TcpServer {
                std::function<void(std::shared_ptr<platform::TcpConnection>)> on_accept)
       : net_(net), on_accept_(std::move(on_accept)) {}
   ~MemoryServer() override { Close(); }
+  void SetAccess(platform::PeerAccess access) override { access_ = std::move(access); }
   bool Listen(std::uint16_t port) override {
     if (net_.servers_.count(port) != 0) return false;
-    net_.servers_[port] = on_accept_;
+    net_.servers_[port] = [this](std::shared_ptr<platform::TcpConnection> connection) {
+      if (platform::AdmitPeer(access_, connection->PeerAddress())) {
+        on_accept_(std::move(connection));
+      } else {
+        connection->Close();
+      }
+    };
     port_ = port;
     return true;
   }
@@ -185,6 +192,7 @@ class MemoryServer : public platform::TcpServer {
  private:
   MemoryNetwork& net_;
   std::function<void(std::shared_ptr<platform::TcpConnection>)> on_accept_;
+  platform::PeerAccess access_;
   std::uint16_t port_ = 0;
 };
 
@@ -206,7 +214,7 @@ std::shared_ptr<platform::TcpConnection> MemoryNetwork::Connect(std::string_view
     });
     return client;
   }
-  auto server_side = std::make_shared<MemoryConnection>(*this, "127.0.0.1");
+  auto server_side = std::make_shared<MemoryConnection>(*this, peer_address);
   client->other_ = server_side;
   server_side->other_ = client;
   auto accept = it->second;

@@ -95,6 +95,8 @@ class MemoryNetwork : public platform::Network {
                                                         platform::TcpHandler handler) override;
   // Delivers every queued byte and event; returns whether anything happened.
   bool Deliver();
+  // The address servers see for the connections made from now on.
+  std::string peer_address = "127.0.0.1";
 
  private:
   friend class MemoryServer;

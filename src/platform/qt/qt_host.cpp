@@ -1,5 +1,9 @@
 #include "platform/qt/qt_host.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -282,6 +286,20 @@ class QtStreamConnection : public TcpConnection {
 };
 
 using QtConnection = QtStreamConnection<QTcpSocket>;
+
+// A peer that vanished without a close (a cable pulled, a machine switched off) is found
+// within about a minute and its connection closed, where the system's default would wait
+// two hours; a peer that is alive and silent keeps its connection.
+void KeepAlive(QTcpSocket& socket) {
+  socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+  const int fd = static_cast<int>(socket.socketDescriptor());
+  const int idle_s = 30;
+  const int interval_s = 10;
+  const int probes = 3;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle_s, sizeof idle_s);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval_s, sizeof interval_s);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
 using QtLocalConnection = QtStreamConnection<QLocalSocket>;
 
 class QtServer : public TcpServer {
@@ -290,18 +308,34 @@ class QtServer : public TcpServer {
       : address_(std::move(address)) {
     QObject::connect(&server_, &QTcpServer::newConnection, [this, accept = std::move(on_accept)] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        // A refused peer is reset at once: it never reaches the link and holds no buffer.
+        if (!AdmitPeer(access_, socket->peerAddress().toString().toStdString())) {
+          socket->abort();
+          socket->deleteLater();
+          continue;
+        }
         socket->setParent(nullptr);
+        KeepAlive(*socket);
         accept(std::make_shared<QtConnection>(socket));
       }
     });
   }
-  bool Listen(std::uint16_t port) override { return server_.listen(address_, port); }
+  void SetAccess(PeerAccess access) override { access_ = std::move(access); }
+  bool Listen(std::uint16_t port) override {
+    QHostAddress address = address_;
+    if (!access_.bind_address.empty() &&
+        !address.setAddress(QString::fromStdString(access_.bind_address))) {
+      return false;
+    }
+    return server_.listen(address, port);
+  }
   void Close() override { server_.close(); }
   bool IsListening() const override { return server_.isListening(); }
   std::uint16_t Port() const override { return server_.serverPort(); }
 
  private:
   QHostAddress address_;
+  PeerAccess access_;
   QTcpServer server_;
 };
 
