@@ -34,6 +34,11 @@ class OverlayWindowsTest : public testing::ProgramTest {
   }
   QAction* Item(const char* name) const { return form->Item(QString::fromLatin1(name)); }
   devices::SoftCard& card() { return *app->prompt_output()->soft_card(); }
+  // The windows follow a count on a half-second refresh: at most a second behind it.
+  static bool Follows(const QString& shown, long long remaining) {
+    return shown.toStdString() == prompt::TimeText(remaining) ||
+           shown.toStdString() == prompt::TimeText(remaining + 1);
+  }
 };
 
 TEST_F(OverlayWindowsTest, AStoredMessageIsShownOnTheCardAndSavedToItsFile) {
@@ -132,10 +137,12 @@ TEST_F(OverlayWindowsTest, TimerModeCountsDownFromTheTimerWindowAsAPageAndPauses
 
   vh.loop.Advance(3000);
   EXPECT_EQ(app->overlays().PageText(), "00:01:02");
-  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("TimerValue"))->text(), "00:01:02");
+  EXPECT_TRUE(Follows(window->findChild<QLabel*>(QStringLiteral("TimerValue"))->text(), 62));
   EXPECT_GE(card().counters().pages, pages + 3) << "a page for each second";
 
   window->findChild<QToolButton*>(QStringLiteral("TimerPauseBtn"))->click();
+  // The next tick may still send the second the pause caught.
+  vh.loop.Advance(1000);
   const std::int64_t paused_pages = card().counters().pages;
   vh.loop.Advance(5000);
   EXPECT_EQ(app->overlays().PageText(), "00:01:02");
@@ -158,7 +165,7 @@ TEST_F(OverlayWindowsTest, TheBandTimerCountsFromTheEditorAndANewMessageFlashesT
   EXPECT_EQ(app->overlays().band_content().time, "00:00:05");
   vh.loop.Advance(2000);
   EXPECT_EQ(app->overlays().band_content().time, "00:00:03");
-  EXPECT_EQ(timer_button->text(), "00:00:03");
+  EXPECT_TRUE(Follows(timer_button->text(), 3));
   vh.loop.Advance(4000);
   EXPECT_EQ(app->overlays().background_timer_remaining(), -1) << "stopped at 0";
   EXPECT_TRUE(Item("OptionsBackgroundTimerItem")->isChecked()) << "switched on by hand, stays";
