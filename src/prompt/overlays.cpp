@@ -93,7 +93,7 @@ bool Overlays::band_on() const {
 }
 
 bool Overlays::BandTimerOn() const {
-  return settings_.Bool(Key::kPromptBackgroundTimer);
+  return band_timer_on_;
 }
 
 // The timer takes the clock's place while it is on.
@@ -151,7 +151,7 @@ void Overlays::SendBand() {
 
 void Overlays::StartBackgroundTimer(long long seconds, bool automatic) {
   if (automatic && !BandTimerOn()) {
-    settings_.SetBool(Key::kPromptBackgroundTimer, true);
+    band_timer_on_ = true;
     background_timer_automatic_ = true;
     background_timer_.Start(seconds, clock_.Now());
     BandSettingsChanged();
@@ -171,7 +171,7 @@ void Overlays::StopBackgroundTimerAtZero() {
   background_timer_.Stop();
   if (!background_timer_automatic_) return;
   background_timer_automatic_ = false;
-  settings_.SetBool(Key::kPromptBackgroundTimer, false);
+  band_timer_on_ = false;
   BandSettingsChanged();
 }
 

@@ -54,6 +54,9 @@ class Overlays {
   void SetBackgroundMessage(std::string text);
   const std::string& background_message() const { return background_message_; }
 
+  // The band's timer in the clock's place (Options > Bgnd Timer), for this session.
+  void SetBandTimer(bool on) { band_timer_on_ = on; }
+  bool band_timer_on() const { return band_timer_on_; }
   // The band's count-down: from the editor's button (automatic false) or the function button
   // and timing lines (automatic true). An automatic start switches the band's timer on when
   // it is off, and off again once the count reaches 0.
@@ -109,6 +112,7 @@ class Overlays {
   BandContent band_shown_;
   // Ticks of flashing left; the message shows while the count is even.
   int flash_ticks_ = 0;
+  bool band_timer_on_ = false;
   Countdown background_timer_;
   bool background_timer_automatic_ = false;
   bool clock_mode_ = false;

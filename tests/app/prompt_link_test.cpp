@@ -37,11 +37,11 @@ TEST_F(ShellTest, FunctionButtonMarksTheLineStartsTheBandTimerOrSaysWhatIsMissin
   // The timer switches the band's timer on at its preset and off again at 0.
   app->settings().SetInt(config::Key::kPromptBackgroundTimerFunctionPreset, 3);
   press(prompt::function_button::kTimer);
-  EXPECT_TRUE(app->settings().Bool(config::Key::kPromptBackgroundTimer));
+  EXPECT_TRUE(app->overlays().band_timer_on());
   EXPECT_EQ(app->overlays().band_content().time, "00:00:03");
   vh.loop.Advance(4000);
   EXPECT_EQ(app->overlays().background_timer_remaining(), -1);
-  EXPECT_FALSE(app->settings().Bool(config::Key::kPromptBackgroundTimer));
+  EXPECT_FALSE(app->overlays().band_timer_on());
 
   view.status.clear();
   press(prompt::function_button::kInverse);

@@ -92,9 +92,8 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
   wire("OptionsClockModeItem", [this](bool on) { SetMode(true, on); });
   wire("OptionsTimerModeItem", [this](bool on) { SetMode(false, on); });
   wire("ViewTimerItem", [this](bool) { OpenTimer(); });
-  wire("OptionsBackgroundTimerItem", [this](bool on) {
-    SetBand("OptionsBackgroundTimerItem", on);
-  })->setChecked(app_.settings().Bool(Key::kPromptBackgroundTimer));
+  wire("OptionsBackgroundTimerItem",
+       [this](bool on) { SetBand("OptionsBackgroundTimerItem", on); });
   wire("OptionsBackgroundClockItem", [this](bool on) {
     SetBand("OptionsBackgroundClockItem", on);
   })->setChecked(app_.settings().Bool(Key::kPromptBackgroundClock));
@@ -146,11 +145,14 @@ OverlayWindows::~OverlayWindows() {
 
 void OverlayWindows::SetBand(const char* item, bool on) {
   const QLatin1String name(item);
-  const Key key = name == QLatin1String("OptionsBackgroundClockItem") ? Key::kPromptBackgroundClock
-                  : name == QLatin1String("OptionsBackgroundTimerItem")
-                      ? Key::kPromptBackgroundTimer
-                      : Key::kPromptBackgroundMessage;
-  app_.settings().SetBool(key, on);
+  const bool timer = name == QLatin1String("OptionsBackgroundTimerItem");
+  const bool message = name == QLatin1String("OptionsBackgroundMessageItem");
+  if (timer) {
+    app_.overlays().SetBandTimer(on);
+  } else {
+    app_.settings().SetBool(message ? Key::kPromptBackgroundMessage : Key::kPromptBackgroundClock,
+                            on);
+  }
   if (!app_.overlays().BandSettingsChanged()) {
     // No room for a message beside a centred clock.
     CheckItem(item, false);
@@ -159,9 +161,9 @@ void OverlayWindows::SetBand(const char* item, bool on) {
   }
   // The editor's panels set the message and start the timer.
   if (TEditScreen* editor = editor_ ? editor_() : nullptr) {
-    if (key == Key::kPromptBackgroundMessage) {
-      editor->SetBackgroundMessagePanelVisible(app_.settings().Bool(key));
-    } else if (key == Key::kPromptBackgroundTimer) {
+    if (message) {
+      editor->SetBackgroundMessagePanelVisible(app_.settings().Bool(Key::kPromptBackgroundMessage));
+    } else if (timer) {
       editor->SetBackgroundTimerPanelVisible(on);
     }
   }
@@ -204,7 +206,7 @@ void OverlayWindows::CheckItem(const char* name, bool on) {
 void OverlayWindows::Refresh() {
   prompt::Overlays& overlays = app_.overlays();
   // An automatic background timer switches itself on and off.
-  CheckItem("OptionsBackgroundTimerItem", app_.settings().Bool(Key::kPromptBackgroundTimer));
+  CheckItem("OptionsBackgroundTimerItem", overlays.band_timer_on());
   if (TEditScreen* editor = editor_ ? editor_() : nullptr) {
     editor->ShowBackgroundTimer(overlays.background_timer_remaining());
   }
