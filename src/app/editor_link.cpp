@@ -52,11 +52,11 @@ void EditorLink::SetBackgroundMessage(const std::string& text) {
   app_.RefreshScriptWindows();
 }
 
-// The background timer and the Return button arrive with the timer overlays.
-
-void EditorLink::StartBackgroundTimer(int /*seconds*/) {
-  NotAvailable("Background timer");
+void EditorLink::StartBackgroundTimer(int seconds) {
+  app_.overlays().StartBackgroundTimer(seconds, false);
 }
+
+// The font strip's Return button has no feature of its own yet.
 
 void EditorLink::ReturnPressed() {
   NotAvailable("Return");

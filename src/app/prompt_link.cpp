@@ -1,6 +1,10 @@
 #include "app/prompt_link.h"
 
 #include "app/application.h"
+#include "config/settings_keys.h"
+#include "prompt/bookmarks.h"
+#include "runorder/run_times.h"
+#include "store/line_markers.h"
 
 namespace telvane::app {
 
@@ -33,23 +37,28 @@ std::string NotAvailable(std::string_view feature) {
 }  // namespace
 
 void PromptLink::FunctionButton(int function) {
-  // Snapshots and bookmarks come with their windows, inverse video and the background timer
-  // with the prompt pages and overlays.
+  // Inverse video comes with the presenter display's colour options.
   switch (function) {
     case prompt::function_button::kCaptions:
       app_.serial_link().ToggleCaptions();
       break;
     case prompt::function_button::kSnapshot:
-      StatusMessage(NotAvailable("Function button: snapshot"));
+      // Sets, never clears: a second press on the same line keeps the snapshot.
+      if (store::e_object* line = app_.store().current_line().get()) {
+        store::SetSnapshot(app_.store(), *line, store::SnapshotMode::kSet);
+      }
       break;
     case prompt::function_button::kBookmark:
-      StatusMessage(NotAvailable("Function button: bookmark"));
+      if (store::e_object* line = app_.store().current_line().get()) {
+        prompt::SetBookmark(app_.store(), *line);
+      }
       break;
     case prompt::function_button::kInverse:
       StatusMessage(NotAvailable("Function button: inverse video"));
       break;
     case prompt::function_button::kTimer:
-      StatusMessage(NotAvailable("Function button: ten-second timer"));
+      app_.overlays().StartBackgroundTimer(
+          app_.settings().Int(config::Key::kPromptBackgroundTimerFunctionPreset), true);
       break;
     default:
       break;
@@ -79,8 +88,10 @@ void PromptLink::HeldOperation(prompt::HeldOp op) {
   }
 }
 
-void PromptLink::TimingLineReached(const store::e_object& /*line*/) {
-  StatusMessage(NotAvailable("Background timer"));
+void PromptLink::TimingLineReached(const store::e_object& line) {
+  // At one unit a second the instruction's units are its seconds.
+  const std::uint32_t seconds = runorder::TimingValue(line.text_a + line.text_b, 1.0, true);
+  if (seconds > 0) app_.overlays().StartBackgroundTimer(seconds, true);
 }
 
 void PromptLink::ShowMessage(int catalogue_number, platform::BoxKind kind) {

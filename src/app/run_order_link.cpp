@@ -77,6 +77,8 @@ void RunOrderLink::AirStoryChanged(store::r_object* entry, bool /*story_changed*
 }
 
 void RunOrderLink::BackgroundMessage(const std::string& slug_text) {
+  // The story on air names itself in the band as well as in the editor's message entry.
+  app_.overlays().SetBackgroundMessage(slug_text);
   if (app_.view() != nullptr) app_.view()->SetBackgroundMessage(slug_text);
 }
 

@@ -1,5 +1,9 @@
 #include "prompt/bookmarks.h"
 
+#include <algorithm>
+
+#include "store/line_fit.h"
+
 namespace telvane::prompt {
 
 using store::e_object;
@@ -35,6 +39,65 @@ int ClearMarkers(store::ScriptStore& store, std::uint32_t flag) {
     store.notices().Redraw();
   }
   return removed;
+}
+
+bool SetBookmark(store::ScriptStore& store, e_object& line) {
+  if ((line.flags & store::line_flag::kBookmark) != 0) return false;
+  line.flags |= store::line_flag::kBookmark;
+  line.bookmark_name.clear();
+  store.MarkChanged(true);
+  store.notices().MarkersChanged();
+  store.notices().Redraw();
+  return true;
+}
+
+std::vector<e_object*> ParagraphFrom(const store::ScriptStore& store, e_object& start) {
+  using namespace store::line_flag;
+  std::vector<e_object*> lines{&start};
+  for (e_object* line = &start;;) {
+    e_object* next = line->next;
+    if (next == nullptr || next == store.edit_tail() || store::HasFlag(*next, kBookmark) ||
+        store::IsSlugLine(*next) || store::HasFlag(*line, kHardReturn) ||
+        ((line->flags ^ next->flags) & kRightToLeft) != 0 || store::IsEmptyLine(*next) ||
+        !store::CanJoinNext(store, *line, false)) {
+      break;
+    }
+    lines.push_back(next);
+    line = next;
+  }
+  return lines;
+}
+
+int CloakFromBookmarks(store::ScriptStore& store, const std::vector<e_object*>& starts,
+                       CloakMode mode) {
+  using store::line_flag::kCloaked;
+  int changed = 0;
+  for (e_object* start : starts) {
+    if (start == nullptr) continue;
+    const bool cloak =
+        mode == CloakMode::kToggle ? !store::HasFlag(*start, kCloaked) : mode == CloakMode::kCloak;
+    // Measured before any line changes, so that the new state does not cut the paragraph.
+    for (e_object* line : ParagraphFrom(store, *start)) {
+      if (store::HasFlag(*line, kCloaked) == cloak) continue;
+      line->flags ^= kCloaked;
+      ++changed;
+    }
+  }
+  if (changed > 0) {
+    store.MarkChanged(true);
+    store.notices().MarkersChanged();
+    store.notices().Redraw();
+  }
+  return changed;
+}
+
+int SnappedClientHeight(int client_height, int row_height, int bar_height) {
+  const int pitch = std::max(1, row_height + 1);
+  const int fixed = bar_height + 3;
+  const int rows_height = client_height - fixed;
+  int rows = rows_height / pitch;
+  if (rows_height % pitch > pitch / 2) ++rows;
+  return fixed + pitch * std::max(2, rows);
 }
 
 }  // namespace telvane::prompt

@@ -22,4 +22,24 @@ store::e_object* FindBookmark(const store::ScriptStore& store, std::string_view 
 // only when a marker was removed; yields how many were.
 int ClearMarkers(store::ScriptStore& store, std::uint32_t flag);
 
+// The hand controller's function button: marks the line as a bookmark (an existing bookmark
+// keeps its name). Yields whether the line was marked now.
+bool SetBookmark(store::ScriptStore& store, store::e_object& line);
+
+// The paragraph that starts at a bookmark: the line and the lines that follow it while the
+// paragraph runs on, up to the next bookmark or slug line.
+std::vector<store::e_object*> ParagraphFrom(const store::ScriptStore& store,
+                                            store::e_object& start);
+
+// Cloaks, uncloaks or toggles (by the bookmarked line's state) the paragraph starting at each
+// line. The script is marked changed when a line changed; yields how many did.
+enum class CloakMode { kCloak, kUncloak, kToggle };
+int CloakFromBookmarks(store::ScriptStore& store, const std::vector<store::e_object*>& starts,
+                       CloakMode mode);
+
+// The snapshot window snaps to whole rows after the operator resizes it: the client height
+// for rows row_height high (with a one-pixel line between them) below a bar bar_height high,
+// rounded to the nearer whole row and at least two rows.
+int SnappedClientHeight(int client_height, int row_height, int bar_height);
+
 }  // namespace telvane::prompt

@@ -87,12 +87,18 @@ void Overlays::MessageEdited() {
 }
 
 bool Overlays::band_on() const {
-  return (settings_.Bool(Key::kPromptBackgroundClock) &&
+  return ((settings_.Bool(Key::kPromptBackgroundClock) || BandTimerOn()) &&
           band_look_.position != BandPosition::kNone) ||
          settings_.Bool(Key::kPromptBackgroundMessage);
 }
 
+bool Overlays::BandTimerOn() const {
+  return band_timer_on_;
+}
+
+// The timer takes the clock's place while it is on.
 std::string Overlays::ClockText() const {
+  if (BandTimerOn()) return TimeText(background_timer_.Remaining(clock_.Now()));
   if (!settings_.Bool(Key::kPromptBackgroundClock)) return {};
   return TimeOfDay();
 }
@@ -108,7 +114,9 @@ std::string Overlays::TimeOfDay() const {
 BandContent Overlays::band_content() const {
   BandContent content;
   content.time = ClockText();
-  if (settings_.Bool(Key::kPromptBackgroundMessage)) content.message = background_message_;
+  if (settings_.Bool(Key::kPromptBackgroundMessage) && flash_ticks_ % 2 == 0) {
+    content.message = background_message_;
+  }
   return content;
 }
 
@@ -128,37 +136,120 @@ bool Overlays::BandSettingsChanged() {
 
 void Overlays::SetBackgroundMessage(std::string text) {
   background_message_ = std::move(text);
+  const int flash_time = settings_.Int(Key::kPromptBackgroundFlashTime);
+  flash_ticks_ = settings_.Bool(Key::kPromptBackgroundFlashMessages) && flash_time > 0 &&
+                         !background_message_.empty()
+                     ? 2 * std::min(flash_time, 3600)
+                     : 0;
   if (band_on()) SendBand();
 }
 
 void Overlays::SendBand() {
-  const BandContent content = band_content();
-  band_time_shown_ = content.time;
-  engine_.SendBand(DrawBand(faces_, band_look_, content));
+  band_shown_ = band_content();
+  engine_.SendBand(DrawBand(faces_, band_look_, band_shown_));
+}
+
+void Overlays::StartBackgroundTimer(long long seconds, bool automatic) {
+  if (automatic && !BandTimerOn()) {
+    band_timer_on_ = true;
+    background_timer_automatic_ = true;
+    background_timer_.Start(seconds, clock_.Now());
+    BandSettingsChanged();
+    return;
+  }
+  if (!automatic) background_timer_automatic_ = false;
+  background_timer_.Start(seconds, clock_.Now());
+  if (band_on()) SendBand();
+}
+
+long long Overlays::background_timer_remaining() const {
+  return background_timer_.started() ? background_timer_.Remaining(clock_.Now()) : -1;
+}
+
+void Overlays::StopBackgroundTimerAtZero() {
+  if (!background_timer_.Finished(clock_.Now())) return;
+  background_timer_.Stop();
+  if (!background_timer_automatic_) return;
+  background_timer_automatic_ = false;
+  band_timer_on_ = false;
+  BandSettingsChanged();
+}
+
+std::string Overlays::PageText() const {
+  return timer_mode_ ? TimeText(timer_.Remaining(clock_.Now())) : TimeOfDay();
 }
 
 void Overlays::SetClockMode(bool on) {
   if (on == clock_mode_) return;
   clock_mode_ = on;
+  if (on) {
+    timer_mode_ = false;
+    timer_.Stop();
+  }
   clock_page_time_.clear();
   if (on) {
-    Tick();
+    ShowClockPage();
   } else if (!engine_.prompting() && !message_page_shown_) {
     engine_.ShowIdlePage();
   }
 }
 
-void Overlays::Tick() {
-  if (clock_page_shown()) {
-    const std::string now = TimeOfDay();
-    if (now != clock_page_time_ && engine_.ShowPage(DrawClockPage(faces_, ClockLook(), now))) {
-      clock_page_time_ = now;
-    }
+void Overlays::SetTimerMode(bool on) {
+  if (on == timer_mode_) return;
+  const bool page_was_shown = clock_page_shown();
+  timer_mode_ = on;
+  if (on) {
+    clock_mode_ = false;
   } else {
+    timer_.Stop();
+  }
+  clock_page_time_.clear();
+  // Until the timer starts the card shows what it shows without a page.
+  if (page_was_shown && !clock_page_shown()) engine_.ShowIdlePage();
+}
+
+void Overlays::StartTimer(long long seconds) {
+  timer_.Start(seconds, clock_.Now());
+  clock_page_time_.clear();
+  ShowClockPage();
+}
+
+void Overlays::PauseTimer(bool on) {
+  timer_.Pause(on, clock_.Now());
+}
+
+void Overlays::StopTimer() {
+  const bool page_was_shown = clock_page_shown();
+  timer_.Stop();
+  clock_page_time_.clear();
+  if (page_was_shown) engine_.ShowIdlePage();
+}
+
+void Overlays::ShowClockPage() {
+  if (!clock_page_shown()) {
     // Shown again from the start once prompting or the message page ends.
     clock_page_time_.clear();
+    return;
   }
-  if (band_on() && ClockText() != band_time_shown_) SendBand();
+  const std::string text = PageText();
+  if (text != clock_page_time_ && engine_.ShowPage(DrawClockPage(faces_, ClockLook(), text))) {
+    clock_page_time_ = text;
+  }
+}
+
+void Overlays::Tick() {
+  const bool prompting = engine_.prompting();
+  if (was_prompting_ && !prompting && settings_.Bool(Key::kPromptBackgroundAutoSlug)) {
+    SetBackgroundMessage({});
+  }
+  was_prompting_ = prompting;
+  if (flash_ticks_ > 0) --flash_ticks_;
+  StopBackgroundTimerAtZero();
+  ShowClockPage();
+  if (band_on()) {
+    const BandContent now = band_content();
+    if (now.time != band_shown_.time || now.message != band_shown_.message) SendBand();
+  }
 }
 
 }  // namespace telvane::prompt

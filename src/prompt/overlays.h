@@ -1,8 +1,9 @@
 #pragma once
 
-// What the card shows besides the script: a stored prompt message page and the background
-// band with its clock and message. The band is redrawn on the housekeeping tick only when its
-// text changes, so the tick stays short; the card and the preview draw from the same looks.
+// What the card shows besides the script: a stored prompt message page, the clock or timer
+// page and the background band with its clock, timer and message. The band is redrawn on the
+// housekeeping tick only when its text changes, so the tick stays short; the card and the preview
+// draw from the same looks.
 
 #include <array>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "config/settings.h"
 #include "platform/host.h"
 #include "platform/result.h"
+#include "prompt/countdown.h"
 #include "prompt/font_faces.h"
 #include "prompt/prompt_pages.h"
 #include "prompt/scroll_engine.h"
@@ -48,18 +50,42 @@ class Overlays {
   // again, the set-up block and the band. A message at a centre position is refused (false)
   // and stays off.
   bool BandSettingsChanged();
+  // A new message flashes first when flashing is set up.
   void SetBackgroundMessage(std::string text);
   const std::string& background_message() const { return background_message_; }
 
+  // The band's timer in the clock's place (Options > Bgnd Timer), for this session.
+  void SetBandTimer(bool on) { band_timer_on_ = on; }
+  bool band_timer_on() const { return band_timer_on_; }
+  // The band's count-down: from the editor's button (automatic false) or the function button
+  // and timing lines (automatic true). An automatic start switches the band's timer on when
+  // it is off, and off again once the count reaches 0.
+  void StartBackgroundTimer(long long seconds, bool automatic);
+  // The seconds left while it counts, else -1.
+  long long background_timer_remaining() const;
+
   // Clock mode: while nothing is prompted the card shows the time of day as a page, redrawn
   // when the time text changes. Switching it off brings back the idle page.
+  // Clock and timer mode exclude each other: switching one on switches the other off.
   void SetClockMode(bool on);
   bool clock_mode() const { return clock_mode_; }
-  // Whether the clock page is what the card shows now.
+  // Timer mode: the card shows the count-down as a page once the timer is started.
+  void SetTimerMode(bool on);
+  bool timer_mode() const { return timer_mode_; }
+  void StartTimer(long long seconds);
+  void PauseTimer(bool on);
+  void StopTimer();
+  bool timer_started() const { return timer_.started(); }
+  bool timer_paused() const { return timer_.paused(); }
+  long long timer_remaining() const { return timer_.Remaining(clock_.Now()); }
+  // Whether the clock or timer page is what the card shows now.
   bool clock_page_shown() const {
-    return clock_mode_ && !engine_.prompting() && !message_page_shown_;
+    return (clock_mode_ || (timer_mode_ && timer_.started())) && !engine_.prompting() &&
+           !message_page_shown_;
   }
-  ClockPageLook ClockLook() const { return ClockPageLookFrom(settings_, false); }
+  ClockPageLook ClockLook() const { return ClockPageLookFrom(settings_, timer_mode_); }
+  // The text of the clock or timer page.
+  std::string PageText() const;
   std::string TimeOfDay() const;
 
   // The housekeeping tick.
@@ -69,7 +95,10 @@ class Overlays {
 
  private:
   std::string ClockText() const;
+  bool BandTimerOn() const;
   void SendBand();
+  void ShowClockPage();
+  void StopBackgroundTimerAtZero();
 
   config::Settings& settings_;
   ScrollEngine& engine_;
@@ -80,9 +109,17 @@ class Overlays {
   std::string background_message_;
   BandLook band_look_;
   devices::BandRect band_rect_;
-  std::string band_time_shown_;
+  BandContent band_shown_;
+  // Ticks of flashing left; the message shows while the count is even.
+  int flash_ticks_ = 0;
+  bool band_timer_on_ = false;
+  Countdown background_timer_;
+  bool background_timer_automatic_ = false;
   bool clock_mode_ = false;
+  bool timer_mode_ = false;
+  Countdown timer_;
   std::string clock_page_time_;
+  bool was_prompting_ = false;
   FontFaces faces_;
 };
 

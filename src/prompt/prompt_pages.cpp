@@ -130,13 +130,13 @@ std::vector<std::uint8_t> DrawMessagePage(FontFaces& faces, const MessagePageLoo
   return page;
 }
 
-void DrawMessagePreview(FontFaces& faces, const MessagePageLook& look, PreviewImage& image) {
+void DrawMessagePreview(FontFaces& faces, const MessagePageLook& look, PreviewImage& image,
+                        int top) {
   std::fill(image.pixels.begin(), image.pixels.end(),
             static_cast<std::uint8_t>(look.card.background));
   TextLook small = look.card;
   small.pixels = look.preview_pixels;
   const int height = HeightOf(faces, small);
-  int top = 0;
   for (const std::string& line : look.lines) {
     DrawText(faces, small, line, image.View(), kPreviewCuePanel, top);
     top += height;
@@ -281,11 +281,15 @@ std::vector<std::uint8_t> DrawBand(FontFaces& faces, const BandLook& look,
   return raster;
 }
 
+int BandPreviewRows(FontFaces& faces, const BandLook& look, int height) {
+  if (look.position == BandPosition::kNone && !look.message_on) return 0;
+  return std::clamp(kBandTextTop + HeightOf(faces, look.text) + 2, 0, height);
+}
+
 void DrawBandPreview(FontFaces& faces, const BandLook& look, const BandContent& content,
                      PreviewImage& image) {
-  if (look.position == BandPosition::kNone && !look.message_on) return;
-  const int text_height = HeightOf(faces, look.text);
-  const int rows = std::min(image.height, kBandTextTop + text_height + 2);
+  const int rows = BandPreviewRows(faces, look, image.height);
+  if (rows == 0) return;
   const int top = AtTop(look.position) ? 0 : image.height - rows;
   DrawBandInto(faces, look, content, image.View().Band(top, rows), kPreviewCuePanel, 1);
 }

@@ -42,7 +42,9 @@ struct MessagePageLook {
 };
 MessagePageLook MessagePageLookFrom(const config::Settings& settings, std::string_view message);
 std::vector<std::uint8_t> DrawMessagePage(FontFaces& faces, const MessagePageLook& look);
-void DrawMessagePreview(FontFaces& faces, const MessagePageLook& look, PreviewImage& image);
+// The lines from top down: the window top, or below a band at the top of the preview.
+void DrawMessagePreview(FontFaces& faces, const MessagePageLook& look, PreviewImage& image,
+                        int top);
 
 // The full-screen clock or timer page.
 struct ClockPageLook {
@@ -92,6 +94,8 @@ struct BandContent {
 // kBandRows rows of 668 colour numbers.
 std::vector<std::uint8_t> DrawBand(FontFaces& faces, const BandLook& look,
                                    const BandContent& content);
+// The rows the band takes at the top or bottom of a preview image height rows high.
+int BandPreviewRows(FontFaces& faces, const BandLook& look, int height);
 // The band at the top or bottom of the preview, its separator one pixel high.
 void DrawBandPreview(FontFaces& faces, const BandLook& look, const BandContent& content,
                      PreviewImage& image);

@@ -1,36 +1,51 @@
 // What the operator sees of the prompt's hooks in the running shell: a hand controller's
-// function button whose feature this program does not have yet says so on the status line,
-// the prompt speed that outlives the program, and the configuration's "Air Margin".
+// function button marking lines, starting the band's timer, or saying on the status line
+// that its feature is missing; the prompt speed that outlives the program, and the
+// configuration's "Air Margin".
 
 #include <gtest/gtest.h>
 
 #include "app/application.h"
+#include "config/settings_keys.h"
 #include "devices/card_protocol.h"
 #include "shell_fixture.h"
+#include "store/line_record.h"
 
 namespace telvane::app {
 namespace {
 
-TEST_F(ShellTest, FunctionButtonForAMissingFeatureSaysSoOnTheStatusLine) {
-  struct Case {
-    int function;
-    const char* status;
-  };
-  const Case cases[] = {
-      {prompt::function_button::kSnapshot, "Function button: snapshot not available"},
-      {prompt::function_button::kBookmark, "Function button: bookmark not available"},
-      {prompt::function_button::kInverse, "Function button: inverse video not available"},
-      {prompt::function_button::kTimer, "Function button: ten-second timer not available"},
-  };
+TEST_F(ShellTest, FunctionButtonMarksTheLineStartsTheBandTimerOrSaysWhatIsMissing) {
   Start();
   RunStartup();
-  for (const Case& c : cases) {
-    view.status.clear();
-    app->engine().options().function_button = c.function;
+  const auto press = [&](int function) {
+    app->engine().options().function_button = function;
     app->prompt_card().queue().Push({devices::CardEvent::kFunction});
     vh.loop.Advance(200);
-    EXPECT_EQ(view.status, c.status) << c.function;
+  };
+  store::e_object* line = app->store().current_line().get();
+  ASSERT_NE(line, nullptr);
+  // Snapshot and bookmark set their marker on the editor's line; a second press keeps it.
+  for (const auto [function, flag] :
+       {std::pair{prompt::function_button::kSnapshot, store::line_flag::kSnapshot},
+        std::pair{prompt::function_button::kBookmark, store::line_flag::kBookmark}}) {
+    press(function);
+    EXPECT_TRUE(store::HasFlag(*line, flag)) << function;
+    press(function);
+    EXPECT_TRUE(store::HasFlag(*line, flag)) << function;
   }
+
+  // The timer switches the band's timer on at its preset and off again at 0.
+  app->settings().SetInt(config::Key::kPromptBackgroundTimerFunctionPreset, 3);
+  press(prompt::function_button::kTimer);
+  EXPECT_TRUE(app->overlays().band_timer_on());
+  EXPECT_EQ(app->overlays().band_content().time, "00:00:03");
+  vh.loop.Advance(4000);
+  EXPECT_EQ(app->overlays().background_timer_remaining(), -1);
+  EXPECT_FALSE(app->overlays().band_timer_on());
+
+  view.status.clear();
+  press(prompt::function_button::kInverse);
+  EXPECT_EQ(view.status, "Function button: inverse video not available");
 }
 
 // The prompt's speed is kept with the configuration and read again at the next start.

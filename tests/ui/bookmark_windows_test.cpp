@@ -1,18 +1,23 @@
 // The bookmarks and snapshot windows of the operator's program on the demo script: lines
-// marked from the Edit menu listed in script order, a bookmark named, found and prompted
-// from, and every marker of a kind cleared.
+// marked from the Edit menu listed in script order, a bookmark named, found, prompted from
+// and cloaked from, every marker of a kind cleared, and the snapshot window snapping to rows.
 
 #include "app/ui/bookmark_windows.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/ui/main_form.h"
 #include "editor/ui/edit_screen.h"
 #include "program_under_test.h"
+#include "prompt/bookmarks.h"
 #include "store/line_record.h"
 
 namespace telvane::ui {
@@ -48,6 +53,10 @@ class BookmarkWindowsTest : public testing::ProgramTest {
       texts << (item != nullptr ? item->text() : QStringLiteral("<none>"));
     }
     return texts;
+  }
+  static void Press(QWidget* widget, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
   }
   static QString Text(const store::e_object* line) {
     return QString::fromLatin1(line->text_a + line->text_b);
@@ -161,6 +170,56 @@ TEST_F(BookmarkWindowsTest, SnapshotWindowListsClearsAndChoosesTheLineToPromptFr
   Item("ViewSnapshotItem")->trigger();
   EXPECT_FALSE(Item("ViewSnapshotItem")->isChecked());
   EXPECT_TRUE(windows().snapshots() == nullptr || !windows().snapshots()->isVisible());
+}
+
+TEST_F(BookmarkWindowsTest, CloaksTheParagraphAtABookmarkFromTheGoToFieldAndTheButton) {
+  store::e_object* line = TextLine(2);
+  Mark(line, "EditMarkLineItem");
+  line->bookmark_name = "flood";
+  Item("ViewMarkedLineItem")->trigger();
+  QWidget* window = windows().bookmarks();
+  auto* grid = window->findChild<QTableWidget*>(QStringLiteral("MarkedLineGrid"));
+  auto* go_to = window->findChild<QLineEdit*>(QStringLiteral("GoToEdit"));
+  const std::vector<store::e_object*> paragraph = prompt::ParagraphFrom(app->store(), *line);
+  ASSERT_GT(paragraph.size(), 1U) << "the demo's paragraph runs over more than one line";
+  const auto cloaked = [&] {
+    return std::all_of(paragraph.begin(), paragraph.end(),
+                       [](const store::e_object* l) { return store::HasFlag(*l, lf::kCloaked); });
+  };
+
+  // "+" after the name: found and cloaked, the key not typed; the grid says so.
+  app->store().MarkChanged(false);
+  go_to->setText(QStringLiteral("flood"));
+  Press(go_to, Qt::Key_Plus, QStringLiteral("+"));
+  EXPECT_TRUE(go_to->text().isEmpty());
+  EXPECT_TRUE(cloaked());
+  EXPECT_FALSE(store::HasFlag(*paragraph.back()->next, lf::kCloaked));
+  EXPECT_TRUE(app->store().script_changed());
+  EXPECT_EQ(Column(grid, 1), QStringList{QStringLiteral("C")});
+
+  // The button toggles back; "-" on an uncloaked paragraph changes nothing.
+  window->findChild<QToolButton*>(QStringLiteral("CloakBtn"))->click();
+  EXPECT_TRUE(std::none_of(paragraph.begin(), paragraph.end(), [](const store::e_object* l) {
+    return store::HasFlag(*l, lf::kCloaked);
+  }));
+  app->store().MarkChanged(false);
+  Press(go_to, Qt::Key_Minus, QStringLiteral("-"));
+  EXPECT_FALSE(app->store().script_changed());
+  EXPECT_EQ(Column(grid, 1), QStringList{QString()});
+}
+
+TEST_F(BookmarkWindowsTest, TheSnapshotWindowSnapsToWholeRowsAfterAResize) {
+  Item("ViewSnapshotItem")->trigger();
+  QWidget* window = windows().snapshots();
+  auto* grid = window->findChild<QTableWidget*>(QStringLiteral("SnapshotGrid"));
+  const int pitch = grid->verticalHeader()->defaultSectionSize() + 1;
+  window->resize(window->width(), grid->geometry().top() + 5 * pitch + pitch / 2 + 2);
+  // The window system's resize reaches the window through Qt's own events.
+  QApplication::processEvents();
+  vh.loop.Advance(150);
+  QApplication::processEvents();
+  EXPECT_EQ((window->height() - grid->geometry().top()) % pitch, 0);
+  EXPECT_EQ(window->height(), grid->geometry().top() + 6 * pitch);
 }
 
 }  // namespace

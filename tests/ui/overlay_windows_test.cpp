@@ -1,17 +1,23 @@
-// The prompt messages window and the background band through the operator's program: a
-// message typed, shown on the presenter display and released, saved to its file; the band's
-// clock switched on and a message refused beside a centred clock.
+// The prompt messages window, clock and timer mode and the background band through the
+// operator's program: a message typed, shown on the presenter display and released, saved to
+// its file; the band's clock switched on and a message refused beside a centred clock; the
+// timer window counting down on the card; the band's timer and a flashing message.
 
 #include "app/ui/overlay_windows.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "app/ui/main_form.h"
+#include "app/ui/timer_window.h"
 #include "config/settings_keys.h"
 #include "devices/soft_card.h"
+#include "editor/ui/edit_screen.h"
 #include "platform/files.h"
 #include "program_under_test.h"
 
@@ -28,6 +34,11 @@ class OverlayWindowsTest : public testing::ProgramTest {
   }
   QAction* Item(const char* name) const { return form->Item(QString::fromLatin1(name)); }
   devices::SoftCard& card() { return *app->prompt_output()->soft_card(); }
+  // The windows follow a count on a half-second refresh: at most a second behind it.
+  static bool Follows(const QString& shown, long long remaining) {
+    return shown.toStdString() == prompt::TimeText(remaining) ||
+           shown.toStdString() == prompt::TimeText(remaining + 1);
+  }
 };
 
 TEST_F(OverlayWindowsTest, AStoredMessageIsShownOnTheCardAndSavedToItsFile) {
@@ -101,6 +112,88 @@ TEST_F(OverlayWindowsTest, ClockModeShowsTheTimeOfDayAsAPageOncePerChangeAndOffB
   EXPECT_EQ(card().counters().pages, before_off + 1) << "the idle page";
   vh.loop.Advance(2000);
   EXPECT_EQ(card().counters().pages, before_off + 1);
+}
+
+TEST_F(OverlayWindowsTest, TimerModeCountsDownFromTheTimerWindowAsAPageAndPauses) {
+  Item("OptionsClockModeItem")->trigger();
+  Item("OptionsTimerModeItem")->trigger();
+  EXPECT_FALSE(Item("OptionsClockModeItem")->isChecked()) << "the modes exclude each other";
+  EXPECT_FALSE(app->overlays().clock_mode());
+  TTimerStartDlg* window = program->windows.overlay_windows().timer();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  // Not started yet: the card shows no timer page.
+  EXPECT_FALSE(app->overlays().clock_page_shown());
+
+  window->findChild<QSpinBox*>(QStringLiteral("TimerMinutes"))->setValue(1);
+  window->findChild<QSpinBox*>(QStringLiteral("TimerSeconds"))->setValue(5);
+  const std::int64_t pages = card().counters().pages;
+  window->findChild<QToolButton*>(QStringLiteral("TimerStartBtn"))->click();
+  EXPECT_EQ(app->settings().Int(Key::kClockTimerstMins), 1);
+  EXPECT_EQ(app->settings().Int(Key::kClockTimerstSecs), 5);
+  EXPECT_TRUE(app->overlays().clock_page_shown());
+  EXPECT_EQ(app->overlays().PageText(), "00:01:05");
+  EXPECT_EQ(card().counters().pages, pages + 1);
+
+  vh.loop.Advance(3000);
+  EXPECT_EQ(app->overlays().PageText(), "00:01:02");
+  EXPECT_TRUE(Follows(window->findChild<QLabel*>(QStringLiteral("TimerValue"))->text(), 62));
+  EXPECT_GE(card().counters().pages, pages + 3) << "a page for each second";
+
+  window->findChild<QToolButton*>(QStringLiteral("TimerPauseBtn"))->click();
+  // The next tick may still send the second the pause caught.
+  vh.loop.Advance(1000);
+  const std::int64_t paused_pages = card().counters().pages;
+  vh.loop.Advance(5000);
+  EXPECT_EQ(app->overlays().PageText(), "00:01:02");
+  EXPECT_EQ(card().counters().pages, paused_pages) << "a held time is not sent again";
+
+  // Off: the idle page comes back.
+  Item("OptionsTimerModeItem")->trigger();
+  EXPECT_FALSE(app->overlays().clock_page_shown());
+  EXPECT_EQ(card().counters().pages, paused_pages + 1);
+}
+
+TEST_F(OverlayWindowsTest, TheBandTimerCountsFromTheEditorAndANewMessageFlashesThenStays) {
+  Item("OptionsBackgroundTimerItem")->trigger();
+  auto* timer_data = edit->findChild<QLineEdit*>(QStringLiteral("BackgroundTimerData"));
+  auto* timer_button = edit->findChild<QToolButton*>(QStringLiteral("BackgroundTimerBtn"));
+  ASSERT_TRUE(timer_data != nullptr && timer_button != nullptr);
+  EXPECT_TRUE(timer_data->isVisibleTo(edit));
+  timer_data->setText(QStringLiteral("0:05"));
+  timer_button->click();
+  EXPECT_EQ(app->overlays().band_content().time, "00:00:05");
+  vh.loop.Advance(2000);
+  EXPECT_EQ(app->overlays().band_content().time, "00:00:03");
+  EXPECT_TRUE(Follows(timer_button->text(), 3));
+  vh.loop.Advance(4000);
+  EXPECT_EQ(app->overlays().background_timer_remaining(), -1) << "stopped at 0";
+  EXPECT_TRUE(Item("OptionsBackgroundTimerItem")->isChecked()) << "switched on by hand, stays";
+
+  app->settings().SetBool(Key::kPromptBackgroundFlashMessages, true);
+  app->settings().SetInt(Key::kPromptBackgroundFlashTime, 2);
+  Item("OptionsBackgroundMessageItem")->trigger();
+  auto* message = edit->findChild<QLineEdit*>(QStringLiteral("BackgroundMessageData"));
+  ASSERT_NE(message, nullptr);
+  message->setText(QStringLiteral("ON AIR"));
+  emit message->returnPressed();
+  // Sampled between the half-second ticks: two spells without the message, then it stays;
+  // the card's band follows each spell.
+  int hidden_spells = 0;
+  bool shown = true;
+  std::vector<devices::CardRow> with_message;
+  std::vector<devices::CardRow> without_message;
+  for (int ms = 0; ms < 4000; ms += 100) {
+    vh.loop.Advance(100);
+    const bool now = app->overlays().band_content().message == "ON AIR";
+    if (shown && !now) ++hidden_spells;
+    shown = now;
+    (now ? with_message : without_message) = card().band();
+  }
+  EXPECT_EQ(hidden_spells, 2);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(with_message.empty());
+  EXPECT_NE(with_message, without_message);
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 #include "app/ui/bookmark_windows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/application.h"
 #include "app/ui/main_form.h"
+#include "editor/row_layout.h"
 #include "editor/ui/edit_screen.h"
 #include "platform/qt/qt_host.h"
 #include "prompt/bookmarks.h"
@@ -42,7 +47,19 @@ class MarkerWindow : public QWidget {
     move(settings_.Int(left), settings_.Int(top));
   }
 
+  // Told of a resize by the operator; a resize it makes itself is not passed on.
+  void SetResized(std::function<void()> resized) { resized_ = std::move(resized); }
+  void ResizeClient(int height) {
+    snapping_ = true;
+    resize(width(), height);
+    snapping_ = false;
+  }
+
  protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (!snapping_ && resized_ && event->oldSize().isValid()) resized_();
+  }
   void closeEvent(QCloseEvent* event) override {
     settings_.SetInt(keys_[0], y());
     settings_.SetInt(keys_[1], x());
@@ -56,10 +73,109 @@ class MarkerWindow : public QWidget {
   config::Settings& settings_;
   Key keys_[4];
   std::function<void()> closed_;
+  std::function<void()> resized_;
+  bool snapping_ = false;
 };
 
-QString LineText(const e_object& line) {
-  return FromCatalogue(line.text_a + line.text_b);
+// A line's text, style and colour bytes, kept with the grid cell so that painting never
+// reaches back into a script that may have changed since.
+constexpr int kTextRole = Qt::UserRole;
+constexpr int kStyleRole = Qt::UserRole + 1;
+constexpr int kColourRole = Qt::UserRole + 2;
+
+QTableWidgetItem* StyledItem(const e_object& line) {
+  auto* item = new QTableWidgetItem(FromCatalogue(line.text_a + line.text_b));
+  const auto bytes = [](const std::string& a, const std::string& b) {
+    const std::string joined = a + b;
+    return QByteArray(joined.data(), static_cast<qsizetype>(joined.size()));
+  };
+  item->setData(kTextRole, bytes(line.text_a, line.text_b));
+  item->setData(kStyleRole, bytes(line.style_a, line.style_b));
+  item->setData(kColourRole, bytes(line.colour_a, line.colour_b));
+  item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  return item;
+}
+
+QColor ColourOf(editor::Rgb rgb) {
+  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+// Draws a line's text in runs of equal style: each in the typeface of the prompt font its
+// style names, with its bold, italic and underline, from 2 pixels inside the cell.
+class StyledLineDelegate : public QStyledItemDelegate {
+ public:
+  StyledLineDelegate(QObject* parent, const prompt::PromptFontTable& fonts, bool text_colours)
+      : QStyledItemDelegate(parent), fonts_(fonts), text_colours_(text_colours) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QByteArray text = index.data(kTextRole).toByteArray();
+    if (text.isEmpty()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem plain = option;
+    initStyleOption(&plain, index);
+    plain.text.clear();
+    QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
+    const QByteArray styles = index.data(kStyleRole).toByteArray();
+    const QByteArray colours = index.data(kColourRole).toByteArray();
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const QColor base = selected ? option.palette.color(QPalette::HighlightedText)
+                        : index.data(Qt::ForegroundRole).isValid()
+                            ? index.data(Qt::ForegroundRole).value<QBrush>().color()
+                            : QColor(Qt::black);
+    painter->save();
+    const QRect cell = option.rect.adjusted(2, 0, -2, 0);
+    painter->setClipRect(cell);
+    int x = cell.left();
+    for (qsizetype at = 0; at < text.size() && x < cell.right();) {
+      const char style = at < styles.size() ? styles[at] : '\0';
+      const char colour = at < colours.size() ? colours[at] : store::colour_bit::kDefault;
+      qsizetype end = at + 1;
+      while (end < text.size() && (end < styles.size() ? styles[end] : '\0') == style &&
+             (!text_colours_ || (end < colours.size() ? colours[end] : colour) == colour)) {
+        ++end;
+      }
+      const auto bits = static_cast<std::uint8_t>(style);
+      QFont font(QString::fromStdString(fonts_.font(store::FontOfStyle(style)).name),
+                 option.font.pointSize());
+      font.setBold((bits & store::style_bit::kBold) != 0);
+      font.setItalic((bits & store::style_bit::kItalic) != 0);
+      font.setUnderline((bits & store::style_bit::kUnderline) != 0);
+      painter->setFont(font);
+      const int ink = static_cast<std::uint8_t>(colour) & store::colour_bit::kTextMask;
+      // The default text colour (0) follows the row; others show as the editor shows them.
+      painter->setPen(text_colours_ && !selected && ink != 0 ? ColourOf(editor::PaletteColour(ink))
+                                                             : base);
+      const QString run = FromCatalogue(std::string(text.constData() + at, end - at));
+      painter->drawText(QRect(x, cell.top(), cell.right() - x, cell.height()),
+                        Qt::AlignVCenter | Qt::AlignLeft, run);
+      x += QFontMetrics(font).horizontalAdvance(run);
+      at = end;
+    }
+    painter->restore();
+  }
+
+ private:
+  const prompt::PromptFontTable& fonts_;
+  bool text_colours_;
+};
+
+// Selected rows in the highlight colours while the window is active, black on silver while
+// it is not.
+void SetSelectionColours(QTableWidget* grid, const config::Settings& s) {
+  const editor::EditorColours colours = editor::EditorColoursFrom(s);
+  QPalette palette = grid->palette();
+  palette.setColor(QPalette::Active, QPalette::Highlight, ColourOf(colours.high_b));
+  palette.setColor(QPalette::Active, QPalette::HighlightedText, ColourOf(colours.high_f));
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(192, 192, 192));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, Qt::black);
+  grid->setPalette(palette);
 }
 
 QTableWidget* MakeGrid(QWidget* parent, const config::Settings& s, const char* name) {
@@ -72,6 +188,7 @@ QTableWidget* MakeGrid(QWidget* parent, const config::Settings& s, const char* n
   QFont font(FromCatalogue(s.Text(Key::kMainGridFontName)));
   font.setPointSize(std::max(1, s.Int(Key::kMainGridFontSize)));
   grid->setFont(font);
+  SetSelectionColours(grid, s);
   return grid;
 }
 
@@ -99,6 +216,7 @@ BookmarkWindows::BookmarkWindows(app::Application& app, TMainForm& form, TRunScr
 }
 
 BookmarkWindows::~BookmarkWindows() {
+  snap_timer_.reset();
   delete bookmarks_.data();
   delete snapshots_.data();
 }
@@ -169,12 +287,14 @@ void BookmarkWindows::MakeBookmarks() {
     }
   });
   add("PromptBtn", "▶", 115, [this] { PromptFromBookmark(); });
+  add("CloakBtn", "◐", 192, [this] { CloakFromBookmark(prompt::CloakMode::kToggle); });
   add("ClearBtn", "✕", 378, [this] { ClearBookmarks(); });
   auto* label = new QLabel(FromCatalogue(app_.MessageText(230)), window);
   bar->addWidget(label);
   auto* go_to = new QLineEdit(window);
   go_to->setObjectName(QStringLiteral("GoToEdit"));
   connect(go_to, &QLineEdit::returnPressed, this, [this] { GoTo(); });
+  go_to->installEventFilter(this);
   bar->addWidget(go_to, 1);
   layout->addLayout(bar);
 
@@ -188,6 +308,8 @@ void BookmarkWindows::MakeBookmarks() {
   bookmark_grid_->horizontalHeader()->setStretchLastSection(true);
   bookmark_grid_->setColumnWidth(0, s.Int(Key::kBookmarksC0));
   bookmark_grid_->setColumnWidth(1, s.Int(Key::kBookmarksC1));
+  bookmark_grid_->setItemDelegateForColumn(
+      2, new StyledLineDelegate(bookmark_grid_, app_.prompt_fonts(), true));
   bookmark_grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed |
                                   QAbstractItemView::EditKeyPressed);
   connect(bookmark_grid_, &QTableWidget::currentCellChanged, this,
@@ -233,6 +355,15 @@ void BookmarkWindows::MakeSnapshots() {
   snapshot_grid_->horizontalHeader()->hide();
   snapshot_grid_->horizontalHeader()->setStretchLastSection(true);
   snapshot_grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  snapshot_grid_->setItemDelegate(
+      new StyledLineDelegate(snapshot_grid_, app_.prompt_fonts(), false));
+  if (!snap_timer_) {
+    snap_timer_ = app_.host().timers.CreateTimer([this] {
+      snap_timer_->Stop();
+      SnapSnapshots();
+    });
+  }
+  window->SetResized([this] { snap_timer_->Start(100); });
   const auto choose = [this](int row) {
     if (row < 0 || row >= static_cast<int>(snapshot_rows_.size())) return;
     bookmark_line_ = snapshot_rows_[row];
@@ -262,9 +393,7 @@ void BookmarkWindows::RefreshBookmarks() {
     auto* cloaked = new QTableWidgetItem(store::HasFlag(line, lf::kCloaked) ? "C" : "");
     cloaked->setFlags(cloaked->flags() & ~Qt::ItemIsEditable);
     bookmark_grid_->setItem(row, 1, cloaked);
-    auto* text = new QTableWidgetItem(LineText(line));
-    text->setFlags(text->flags() & ~Qt::ItemIsEditable);
-    bookmark_grid_->setItem(row, 2, text);
+    bookmark_grid_->setItem(row, 2, StyledItem(line));
     if (bookmark_rows_[row] == bookmark_line_.get()) bookmark_grid_->setCurrentCell(row, 0);
   }
   filling_ = false;
@@ -278,7 +407,7 @@ void BookmarkWindows::RefreshSnapshots() {
   snapshot_grid_->setRowCount(count == 1 ? 2 : std::max(1, count));
   for (int row = 0; row < count; ++row) {
     const e_object& line = *snapshot_rows_[row];
-    auto* item = new QTableWidgetItem(LineText(line));
+    QTableWidgetItem* item = StyledItem(line);
     if (store::IsSlugLine(line)) item->setForeground(QColor(192, 192, 192));
     snapshot_grid_->setItem(row, 0, item);
   }
@@ -304,7 +433,46 @@ void BookmarkWindows::ShowInEditor(e_object* line) {
   }
 }
 
-void BookmarkWindows::GoTo() {
+bool BookmarkWindows::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && bookmarks_ &&
+      watched == bookmarks_->findChild<QLineEdit*>(QStringLiteral("GoToEdit"))) {
+    const QString key = static_cast<QKeyEvent*>(event)->text();
+    if (key == QLatin1String("+") || key == QLatin1String("=")) {
+      CloakFromBookmark(prompt::CloakMode::kCloak);
+      return true;
+    }
+    if (key == QLatin1String("-") || key == QLatin1String("_")) {
+      CloakFromBookmark(prompt::CloakMode::kUncloak);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void BookmarkWindows::CloakFromBookmark(prompt::CloakMode mode) {
+  auto* field = bookmarks_->findChild<QLineEdit*>(QStringLiteral("GoToEdit"));
+  if (!field->text().trimmed().isEmpty() && !GoTo()) return;
+  e_object* line = bookmark_line_.get();
+  if (line == nullptr || !store::HasFlag(*line, lf::kBookmark)) return;
+  prompt::ScrollEngine& engine = app_.engine();
+  if (engine.UpdateNeeded(line)) engine.RememberFeed();
+  if (prompt::CloakFromBookmarks(app_.store(), {line}, mode) > 0) {
+    engine.EditDone();
+    RefreshBookmarks();
+    if (TEditScreen* editor = editor_()) editor->Redraw();
+  }
+}
+
+void BookmarkWindows::SnapSnapshots() {
+  auto* window = static_cast<MarkerWindow*>(snapshots_.data());
+  if (window == nullptr || !snapshot_grid_) return;
+  const int bar = snapshot_grid_->geometry().top() - 3;
+  const int height = prompt::SnappedClientHeight(
+      window->height(), snapshot_grid_->verticalHeader()->defaultSectionSize(), bar);
+  if (height != window->height()) window->ResizeClient(height);
+}
+
+bool BookmarkWindows::GoTo() {
   auto* field = bookmarks_->findChild<QLineEdit*>(QStringLiteral("GoToEdit"));
   const QByteArray typed = field->text().toLatin1();
   e_object* line =
@@ -316,7 +484,7 @@ void BookmarkWindows::GoTo() {
       app_.Ask(app_.MessageText(143) + " \"" + typed.toStdString() + "\" " + app_.MessageText(19),
                platform::BoxKind::kInformation, platform::BoxButtons::kOk);
     }
-    return;
+    return false;
   }
   goto_failed_before_ = false;
   field->clear();
@@ -326,6 +494,7 @@ void BookmarkWindows::GoTo() {
     bookmark_grid_->scrollToItem(item, QAbstractItemView::PositionAtTop);
   }
   ShowInEditor(line);
+  return true;
 }
 
 void BookmarkWindows::PromptFromBookmark() {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The bookmarks window (View > Bookmarks, Window > Bookmarks) and the snapshot window
-// (View > Snapshot): the marked lines of the script in script order, naming and finding
-// bookmarks, prompting from one, and clearing every marker of a kind. Both follow every
+// (View > Snapshot): the marked lines of the script in script order with their styles, naming
+// and finding bookmarks, cloaking the paragraph at one, prompting from one, and clearing
+// every marker of a kind. Both follow every
 // redraw of the script windows while they are open. The program makes one beside its other
 // windows.
 
@@ -11,8 +12,11 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "platform/host.h"
+#include "prompt/bookmarks.h"
 #include "store/line_record.h"
 #include "store/line_refs.h"
 
@@ -44,13 +48,20 @@ class BookmarkWindows : public QObject {
   // Rebuilds the open lists from the script.
   void Refresh();
 
+ protected:
+  // "+" or "=" in the go-to field cloaks at the bookmark, "-" or "_" uncloaks.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void MakeBookmarks();
   void MakeSnapshots();
   void RefreshBookmarks();
   void RefreshSnapshots();
   void SelectBookmarkRow(int row);
-  void GoTo();
+  // Finds the bookmark named in the go-to field; false (and said so) when none has the name.
+  bool GoTo();
+  void CloakFromBookmark(prompt::CloakMode mode);
+  void SnapSnapshots();
   void PromptFromBookmark();
   void ClearBookmarks();
   void ClearSnapshots();
@@ -70,6 +81,8 @@ class BookmarkWindows : public QObject {
   std::vector<store::e_object*> snapshot_rows_;
   bool filling_ = false;
   bool goto_failed_before_ = false;
+  // A resize by the operator snaps the snapshot window to whole rows once it pauses.
+  std::unique_ptr<platform::Timer> snap_timer_;
 };
 
 }  // namespace telvane::ui

@@ -3,14 +3,18 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/application.h"
 #include "app/ui/main_form.h"
+#include "app/ui/timer_window.h"
 #include "config/settings_keys.h"
+#include "editor/ui/edit_screen.h"
 #include "platform/qt/qt_host.h"
 #include "prompt/ui/prompt_output.h"
 #include "store/code_pages.h"
@@ -50,10 +54,34 @@ class MessagesWindow : public QWidget {
   std::function<void()> closed_;
 };
 
+// The selected message as the preview shows it on the card, in a window of its own beside
+// the messages window.
+class MessagePreviewWindow : public QWidget {
+ public:
+  MessagePreviewWindow(QWidget* parent, prompt::Overlays& overlays)
+      : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), overlays_(overlays) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("TMessagePreview"));
+    resize(prompt::kRowBytes / 2, 200);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    prompt::PreviewImage image(std::max(1, width()), std::max(1, height()));
+    prompt::DrawMessagePreview(overlays_.faces(), overlays_.MessageLook(), image, 0);
+    QPainter painter(this);
+    painter.drawImage(0, 0, PreviewToImage(image));
+  }
+
+ private:
+  prompt::Overlays& overlays_;
+};
+
 }  // namespace
 
-OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOutput* preview)
-    : QObject(&form), app_(app), form_(form), preview_(preview) {
+OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOutput* preview,
+                               std::function<TEditScreen*()> editor)
+    : QObject(&form), app_(app), form_(form), preview_(preview), editor_(std::move(editor)) {
   const auto wire = [this](const char* name, auto action) {
     QAction* item = form_.Item(QString::fromLatin1(name));
     connect(item, &QAction::triggered, this, action);
@@ -61,10 +89,11 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
     return item;
   };
   wire("ViewMemoItem", [this](bool on) { SetMessagesOpen(on); });
-  wire("OptionsClockModeItem", [this](bool on) {
-    app_.overlays().SetClockMode(on);
-    if (preview_) preview_->update();
-  });
+  wire("OptionsClockModeItem", [this](bool on) { SetMode(true, on); });
+  wire("OptionsTimerModeItem", [this](bool on) { SetMode(false, on); });
+  wire("ViewTimerItem", [this](bool) { OpenTimer(); });
+  wire("OptionsBackgroundTimerItem",
+       [this](bool on) { SetBand("OptionsBackgroundTimerItem", on); });
   wire("OptionsBackgroundClockItem", [this](bool on) {
     SetBand("OptionsBackgroundClockItem", on);
   })->setChecked(app_.settings().Bool(Key::kPromptBackgroundClock));
@@ -79,25 +108,24 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
     if (preview_) preview_->update();
   });
 
-  band_clock_.setInterval(500);
-  connect(&band_clock_, &QTimer::timeout, this, [this] {
-    if (preview_ &&
-        (app_.overlays().clock_page_shown() || !app_.overlays().band_content().time.empty())) {
-      preview_->update();
-    }
-  });
-  band_clock_.start();
+  refresh_ = app_.host().timers.CreateTimer([this] { Refresh(); });
+  refresh_->Start(500);
 
   if (preview_) {
     prompt::Overlays& overlays = app_.overlays();
     preview_->SetOverlaySources(
         [&overlays](prompt::PreviewImage& image) {
           if (overlays.message_page_shown()) {
-            prompt::DrawMessagePreview(overlays.faces(), overlays.MessageLook(), image);
+            // A band at the top would hide the message's first line.
+            const prompt::BandLook band = overlays.band_look();
+            const int top = overlays.band_on() && prompt::AtTop(band.position)
+                                ? prompt::BandPreviewRows(overlays.faces(), band, image.height)
+                                : 0;
+            prompt::DrawMessagePreview(overlays.faces(), overlays.MessageLook(), image, top);
             return true;
           }
           if (!overlays.clock_page_shown()) return false;
-          prompt::DrawClockPreview(overlays.faces(), overlays.ClockLook(), overlays.TimeOfDay(),
+          prompt::DrawClockPreview(overlays.faces(), overlays.ClockLook(), overlays.PageText(),
                                    image);
           return true;
         },
@@ -110,22 +138,80 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
 }
 
 OverlayWindows::~OverlayWindows() {
+  refresh_.reset();
   if (preview_) preview_->SetOverlaySources({}, {});
   delete messages_.data();
 }
 
 void OverlayWindows::SetBand(const char* item, bool on) {
-  const bool clock = QLatin1String(item) == QLatin1String("OptionsBackgroundClockItem");
-  app_.settings().SetBool(clock ? Key::kPromptBackgroundClock : Key::kPromptBackgroundMessage, on);
+  const QLatin1String name(item);
+  const bool timer = name == QLatin1String("OptionsBackgroundTimerItem");
+  const bool message = name == QLatin1String("OptionsBackgroundMessageItem");
+  if (timer) {
+    app_.overlays().SetBandTimer(on);
+  } else {
+    app_.settings().SetBool(message ? Key::kPromptBackgroundMessage : Key::kPromptBackgroundClock,
+                            on);
+  }
   if (!app_.overlays().BandSettingsChanged()) {
     // No room for a message beside a centred clock.
-    QAction* action = form_.Item(QString::fromLatin1(item));
-    const QSignalBlocker block(action);
-    action->setChecked(false);
+    CheckItem(item, false);
     app_.Ask("A background message is not possible with the clock in the centre",
              platform::BoxKind::kInformation, platform::BoxButtons::kOk);
   }
+  // The editor's panels set the message and start the timer.
+  if (TEditScreen* editor = editor_ ? editor_() : nullptr) {
+    if (message) {
+      editor->SetBackgroundMessagePanelVisible(app_.settings().Bool(Key::kPromptBackgroundMessage));
+    } else if (timer) {
+      editor->SetBackgroundTimerPanelVisible(on);
+    }
+  }
   if (preview_) preview_->update();
+}
+
+void OverlayWindows::SetMode(bool clock, bool on) {
+  prompt::Overlays& overlays = app_.overlays();
+  if (clock) {
+    overlays.SetClockMode(on);
+  } else {
+    overlays.SetTimerMode(on);
+  }
+  // The two modes exclude each other.
+  CheckItem(clock ? "OptionsTimerModeItem" : "OptionsClockModeItem", false);
+  if (!clock && on) OpenTimer();
+  if (timer_) timer_->ShowTimer();
+  if (preview_) preview_->update();
+}
+
+void OverlayWindows::OpenTimer() {
+  if (!timer_) {
+    timer_ = new TTimerStartDlg(app_, &form_, [this] {
+      CheckItem("OptionsClockModeItem", false);
+      CheckItem("OptionsTimerModeItem", true);
+      if (preview_) preview_->update();
+    });
+  }
+  timer_->show();
+  timer_->raise();
+  timer_->activateWindow();
+}
+
+void OverlayWindows::CheckItem(const char* name, bool on) {
+  QAction* action = form_.Item(QString::fromLatin1(name));
+  const QSignalBlocker block(action);
+  action->setChecked(on);
+}
+
+void OverlayWindows::Refresh() {
+  prompt::Overlays& overlays = app_.overlays();
+  // An automatic background timer switches itself on and off.
+  CheckItem("OptionsBackgroundTimerItem", overlays.band_timer_on());
+  if (TEditScreen* editor = editor_ ? editor_() : nullptr) {
+    editor->ShowBackgroundTimer(overlays.background_timer_remaining());
+  }
+  if (timer_ && timer_->isVisible()) timer_->ShowTimer();
+  if (preview_ && (overlays.clock_page_shown() || overlays.band_on())) preview_->update();
 }
 
 void OverlayWindows::SetMessagesOpen(bool open) {
@@ -171,6 +257,7 @@ void OverlayWindows::MakeMessages() {
       app_.overlays().Select(number);
       ShowSelected();
       if (preview_) preview_->update();
+      if (message_preview_) message_preview_->update();
     });
     bar->addWidget(button);
   }
@@ -180,6 +267,11 @@ void OverlayWindows::MakeMessages() {
   display_->setCheckable(true);
   connect(display_, &QToolButton::toggled, this, [this](bool on) { Display(on); });
   bar->addWidget(display_);
+  auto* preview = new QToolButton(window);
+  preview->setObjectName(QStringLiteral("PreviewBtn"));
+  preview->setText(QStringLiteral("Preview"));
+  connect(preview, &QToolButton::clicked, this, [this] { OpenMessagePreview(); });
+  bar->addWidget(preview);
   layout->addLayout(bar);
   memo_ = new QPlainTextEdit(window);
   memo_->setObjectName(QStringLiteral("MessageMemo"));
@@ -191,10 +283,21 @@ void OverlayWindows::MakeMessages() {
         store::Utf8ToCodePage(std::string_view(utf8.constData(), utf8.size()),
                               store::kDefaultCodePage));
     resend_.start();
+    if (message_preview_) message_preview_->update();
   });
   layout->addWidget(memo_, 1);
   messages_ = window;
   ShowSelected();
+}
+
+void OverlayWindows::OpenMessagePreview() {
+  if (!message_preview_) {
+    message_preview_ = new MessagePreviewWindow(messages_.data(), app_.overlays());
+    message_preview_->setWindowTitle(messages_->windowTitle());
+    message_preview_->move(messages_->x(), messages_->y() + messages_->frameGeometry().height());
+  }
+  message_preview_->show();
+  message_preview_->raise();
 }
 
 void OverlayWindows::ShowSelected() {

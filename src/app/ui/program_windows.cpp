@@ -66,7 +66,8 @@ ProgramWindows::ProgramWindows(app::Application& app)
   bookmark_windows_ =
       new BookmarkWindows(app_, main_form_, run_screen_, [this] { return edit_screen_.data(); });
   programme_list_->SetMarkedLinesRefresh([this] { bookmark_windows_->Refresh(); });
-  overlay_windows_ = new OverlayWindows(app_, main_form_, preview_);
+  overlay_windows_ =
+      new OverlayWindows(app_, main_form_, preview_, [this] { return edit_screen_.data(); });
   station_lights_ = std::make_unique<TStationLights>(main_form_);
   app_.SetStationLinkView(station_lights_.get());
   serial_windows_ =

@@ -73,6 +73,17 @@ RunOrderShell::RunOrderShell(app::Application& app, TMainForm& form, TRunScreen&
   });
   connect(timing, &TDisplayRtScreen::TimerModeChanged, this, [this](bool on) {
     if (QAction* item = form_.Item(QStringLiteral("OptionsTimerModeItem"))) item->setChecked(on);
+    // The programme timer's start runs the timer page from the same start value.
+    prompt::Overlays& overlays = app_.overlays();
+    overlays.SetTimerMode(on);
+    if (on) {
+      if (QAction* clock = form_.Item(QStringLiteral("OptionsClockModeItem"))) {
+        clock->setChecked(false);
+      }
+      const config::Settings& s = app_.settings();
+      overlays.StartTimer(3600LL * s.Int(Key::kClockTimerstHrs) +
+                          60LL * s.Int(Key::kClockTimerstMins) + s.Int(Key::kClockTimerstSecs));
+    }
   });
   connect(timing, &TDisplayRtScreen::TimerStartLoaded, this, [this](int h, int m, int s) {
     app_.settings().SetInt(Key::kClockTimerstHrs, h);

@@ -134,6 +134,21 @@ void TPromptOutput::SetBlack(bool black) {
   update();
 }
 
+QImage PreviewToImage(const prompt::PreviewImage& image) {
+  QImage shown(image.width, image.height, QImage::Format_RGB32);
+  for (int y = 0; y < image.height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+    for (int x = 0; x < image.width; ++x) {
+      const auto& c = prompt::kEightColours[image.pixels[static_cast<std::size_t>(y) *
+                                                             static_cast<std::size_t>(image.width) +
+                                                         static_cast<std::size_t>(x)] &
+                                            7];
+      row[x] = qRgb(c[0], c[1], c[2]);
+    }
+  }
+  return shown;
+}
+
 QImage TPromptOutput::DrawFrame() {
   const prompt::PreviewFrame frame = Frame();
   prompt::PreviewImage image(frame.width, frame.height);
@@ -149,18 +164,7 @@ QImage TPromptOutput::DrawFrame() {
     prompt::DrawPreview(renderer_, frame.top, image);
   }
   if (band_) band_(image);
-  QImage shown(image.width, image.height, QImage::Format_RGB32);
-  for (int y = 0; y < image.height; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
-    for (int x = 0; x < image.width; ++x) {
-      const auto& c = prompt::kEightColours[image.pixels[static_cast<std::size_t>(y) *
-                                                             static_cast<std::size_t>(image.width) +
-                                                         static_cast<std::size_t>(x)] &
-                                            7];
-      row[x] = qRgb(c[0], c[1], c[2]);
-    }
-  }
-  return shown;
+  return PreviewToImage(image);
 }
 
 void TPromptOutput::paintEvent(QPaintEvent*) {

@@ -10,12 +10,16 @@
 #include <optional>
 
 #include "prompt/idle_page.h"
+#include "prompt/preview.h"
 #include "prompt/preview_caret.h"
 #include "prompt/prompt_render.h"
 
 class QKeyEvent;
 
 namespace telvane::ui {
+
+// Colour numbers shown through the eight-colour table.
+QImage PreviewToImage(const prompt::PreviewImage& image);
 
 class TPromptOutput : public QWidget {
   Q_OBJECT
