@@ -93,8 +93,12 @@ class MemoryNetwork : public platform::Network {
       std::function<void(std::shared_ptr<platform::TcpConnection>)> on_accept) override;
   std::shared_ptr<platform::TcpConnection> ConnectLocal(const std::string& path,
                                                         platform::TcpHandler handler) override;
+  // Answered from host_names when the network delivers, as a resolver answers later.
+  void LookupHostName(const std::string& address, std::function<void(std::string)> done) override;
   // Delivers every queued byte and event; returns whether anything happened.
   bool Deliver();
+  // The machines' names by address.
+  std::map<std::string, std::string> host_names;
 
  private:
   friend class MemoryServer;
