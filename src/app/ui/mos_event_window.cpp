@@ -75,27 +75,50 @@ TMosEventForm::~TMosEventForm() {
   s.SetInt(config::Key::kMosHeight, height());
 }
 
+namespace {
+
+// A list shows the start of a long text: a newsroom system may send a slug of any length.
+QString Shown(QString text) {
+  constexpr int kMaxShown = 120;
+  if (text.size() > kMaxShown) {
+    text.truncate(kMaxShown);
+    text += QChar(0x2026);
+  }
+  return text;
+}
+
+// The rows change only when their texts do, so the operator's choice stays.
+void SetRows(QListWidget* list, const QStringList& rows) {
+  bool same = list->count() == rows.size();
+  for (int i = 0; same && i < rows.size(); ++i) same = list->item(i)->text() == rows[i];
+  if (same) return;
+  const int row = list->currentRow();
+  list->clear();
+  list->addItems(rows);
+  list->setCurrentRow(std::min(row, list->count() - 1));
+}
+
+}  // namespace
+
 void TMosEventForm::Refresh() {
   app::MosLink* link = app_.mos_link();
   const QSignalBlocker block(enabled_);
   enabled_->setChecked(link != nullptr && link->options().events_enabled);
   const QSignalBlocker block_continuous(continuous_);
   continuous_->setChecked(app_.store().options().continuous_prompt_mode);
-  const int event_row = events_->currentRow();
-  const int ro_row = running_orders_->currentRow();
-  events_->clear();
-  running_orders_->clear();
-  if (link == nullptr) return;
-  for (const app::MosCueEvent& event : link->events()) {
-    events_->addItem(
-        FromCatalogue(app_.MessageText(event.kind == 0 ? 1146 : 1147) + ": " + event.text));
+  QStringList events;
+  QStringList running_orders;
+  if (link != nullptr) {
+    for (const app::MosCueEvent& event : link->events()) {
+      events << Shown(
+          FromCatalogue(app_.MessageText(event.kind == 0 ? 1146 : 1147) + ": " + event.text));
+    }
+    for (const newsroom::MosRunningOrder& ro : link->device().running_orders()) {
+      running_orders << Shown(QString::fromStdString(ro.ro_id + ": " + ro.slug));
+    }
   }
-  events_->setCurrentRow(std::min(event_row, events_->count() - 1));
-  for (const newsroom::MosRunningOrder& ro : link->device().running_orders()) {
-    running_orders_->addItem(QString::fromStdString(ro.ro_id + ": " + ro.slug));
-  }
-  // The twice-a-second refresh keeps the operator's choice.
-  running_orders_->setCurrentRow(std::min(ro_row, running_orders_->count() - 1));
+  SetRows(events_, events);
+  SetRows(running_orders_, running_orders);
 }
 
 std::string TMosEventForm::SelectedRunningOrder() const {
