@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "newsroom/mos_device.h"
 #include "runorder/headless_run_order.h"
@@ -31,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.body.accept_cr = (data[0] & 8) != 0;
   settings.body.max_crets = 1 + (data[0] >> 6);
   settings.delete_after_hours = (data[0] & 16) != 0 ? 1 : -1;
+  const bool cloaking = (data[0] & 32) != 0;
+  settings.cloak_unnumbered = cloaking;
+  settings.cloak_empty = cloaking;
+  settings.body.caption_presenter = cloaking;
+  if (cloaking) settings.body.presenters = {"ANNA", "BOB"};
   const std::size_t chunk = 1 + data[1] % 64;
   newsroom::MosDevice device(run, settings);
   const int slot = *device.Connect();
@@ -43,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (settings.unicode && reply.size() % 2 != 0) std::abort();
     }
     if (out.drop) break;
+  }
+  if (store.CheckScriptLinks().code != 0) std::abort();
+  // The event window's commands on whatever running orders arrived.
+  for (const newsroom::MosRunningOrder& ro : std::vector(device.running_orders())) {
+    device.ToggleRunningOrderTiming(ro.ro_id);
+    const store::r_object* first = device.FirstStoryOf(ro.ro_id);
+    if (first != nullptr && first->remote_key != ro.ro_id) std::abort();
   }
   if (store.CheckScriptLinks().code != 0) std::abort();
   return 0;

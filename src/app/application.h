@@ -107,6 +107,12 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   // The network button of the MOS system: listening on (warning 1333 when the port cannot be
   // opened; false then) or off. The running orders stay with the link either way.
   bool SetMosLinkOn(bool on);
+  // The MOS event window's commands on a running order: its stories left out of the timing or
+  // counted again (message 434 for the one on air), and prompting from its first story.
+  void ToggleMosRunningOrderTiming(const std::string& ro_id);
+  void PromptMosRunningOrder(const std::string& ro_id);
+  // "Continuous Prompt Mode": the prompt runs on from the last line to the first.
+  void SetContinuousPrompt(bool on);
   // The host feed: its parser takes the host line at once; the feed socket listens from the
   // start with "Nexus Listening" when a feed system is selected.
   void StartHostLink();

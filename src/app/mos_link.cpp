@@ -23,6 +23,7 @@ constexpr int kDisconnectedNotice = 1122;
 constexpr int kCannotListenNotice = 1333;
 constexpr int kSentNotice = 1137;
 constexpr int kSendFailedNotice = 1148;
+constexpr int kOnAirUnchangedNotice = 434;
 
 // The compiler's build date ("Dec 13 2026") as a MOS time at midnight.
 std::string BuildDate() {
@@ -125,16 +126,37 @@ void MosLink::Accept(std::shared_ptr<platform::TcpConnection> connection) {
   }
   const int s = *slot;
   const std::string address = connection->PeerAddress();
-  status_({kConnectedNotice, " " + address});
   platform::TcpHandler handler;
   handler.on_data = [this, s](std::span<const std::uint8_t> bytes) { Received(s, bytes); };
   handler.on_closed = [this, s] { Drop(s, true); };
   // Socket errors are followed by the close that ends the connection.
   handler.on_error = [](const std::string&) {};
   connection->SetHandler(std::move(handler));
-  peers_.push_back({std::move(connection), s, address});
+  // The peer is named on the status line once its host name is known.
+  std::weak_ptr<platform::TcpConnection> weak = connection;
+  std::weak_ptr<MosLink*> alive = alive_;
+  peers_.push_back({std::move(connection), s, address, {}});
   if (table_.Connected(address, static_cast<int>(peers_.size()))) SaveTable();
   StateChanged();
+  host_.network.LookupHostName(address, [alive, weak](std::string host) {
+    if (const std::shared_ptr<MosLink*> link = alive.lock())
+      (*link)->HostNamed(weak, std::move(host));
+  });
+}
+
+std::string MosLink::Named(const Peer& peer) {
+  return peer.host.empty() ? peer.address : peer.host + " " + peer.address;
+}
+
+void MosLink::HostNamed(const std::weak_ptr<platform::TcpConnection>& connection,
+                        std::string host) {
+  const std::shared_ptr<platform::TcpConnection> c = connection.lock();
+  auto it = std::find_if(peers_.begin(), peers_.end(),
+                         [&](const Peer& p) { return c != nullptr && p.connection == c; });
+  if (it == peers_.end()) return;  // gone before its name came
+  it->host = newsroom::SanitiseNcsId(host);
+  status_({kConnectedNotice, " " + Named(*it)});
+  if (table_.NamedHost(it->address, it->host)) SaveTable();
 }
 
 void MosLink::Received(int slot, std::span<const std::uint8_t> bytes) {
@@ -159,9 +181,10 @@ void MosLink::Drop(int slot, bool report) {
   if (it == peers_.end()) return;
   const std::shared_ptr<platform::TcpConnection> connection = std::move(it->connection);
   const std::string address = it->address;
+  const std::string named = Named(*it);
   peers_.erase(it);
   device_.Disconnect(slot);
-  if (report) status_({kDisconnectedNotice, " " + address});
+  if (report) status_({kDisconnectedNotice, " " + named});
   if (table_.Disconnected(address)) SaveTable();
   connection->SetHandler({});
   connection->Close();
@@ -331,6 +354,28 @@ bool Application::SetMosLinkOn(bool on) {
   return false;
 }
 
+void Application::ToggleMosRunningOrderTiming(const std::string& ro_id) {
+  if (!mos_link_) return;
+  if (mos_link_->device().ToggleRunningOrderTiming(ro_id) ==
+      newsroom::MosDevice::TimingToggle::kOnAir) {
+    Ask(MessageText(kOnAirUnchangedNotice), platform::BoxKind::kInformation,
+        platform::BoxButtons::kOk);
+  }
+}
+
+void Application::PromptMosRunningOrder(const std::string& ro_id) {
+  if (!mos_link_) return;
+  store::r_object* first = mos_link_->device().FirstStoryOf(ro_id);
+  if (first != nullptr && first->line != nullptr) engine_->JumpToLine(first->line);
+}
+
+void Application::SetContinuousPrompt(bool on) {
+  settings_.SetBool(Key::kPromptContinuousPromptMode, on);
+  store_.options().continuous_prompt_mode = on;
+  // While prompting the ring closes or opens at once.
+  store_.SetContinuousLinks();
+}
+
 void Application::MakeMosLink() {
   newsroom::MosDeviceSettings mos;
   mos.mos_id = settings_.Text(Key::kMosMosid);
@@ -340,9 +385,17 @@ void Application::MakeMosLink() {
   mos.serial_number = "0";
   mos.start_time = newsroom::MosTimeText(host_.clock.LocalNow());
   mos.auto_numbering = settings_.Bool(Key::kMainAvstarAutoStoryNumbering);
+  mos.cloak_unnumbered = settings_.Bool(Key::kMainAvstarCloakUnNumberedStories);
+  mos.cloak_empty = settings_.Bool(Key::kMosCloakEmptyStories);
   newsroom::StoryBodyOptions& body = mos.body;
   body.caption_package = settings_.Bool(Key::kMosCaptionPackageText);
   body.caption_explanatory = settings_.Bool(Key::kMosCaptionExplanatoryText);
+  body.caption_presenter = settings_.Bool(Key::kMosCaptionPresenterText);
+  if (settings_.Bool(Key::kPresenterEnabled)) {
+    for (int n = 1; n <= config::Settings::kPresenters; ++n) {
+      body.presenters.push_back(settings_.Presenter(n).name);
+    }
+  }
   body.inverse_explanatory = settings_.Bool(Key::kMosInverseExplanatoryText);
   body.non_prompted_inverse_italics = settings_.Bool(Key::kMainNonPromptedTextAsInverseItalics);
   body.extract_presenter_names = settings_.Bool(Key::kMosExtractPresenterNames);

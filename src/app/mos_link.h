@@ -89,7 +89,11 @@ class MosLink : public prompt::LineHooks {
     std::shared_ptr<platform::TcpConnection> connection;
     int slot = -1;
     std::string address;
+    std::string host;  // once the lookup has answered
   };
+  void HostNamed(const std::weak_ptr<platform::TcpConnection>& connection, std::string host);
+  // A peer as the status line names it: its host name, when known, and its address.
+  static std::string Named(const Peer& peer);
   void Accept(std::shared_ptr<platform::TcpConnection> connection);
   void Received(int slot, std::span<const std::uint8_t> bytes);
   void Drop(int slot, bool report);
@@ -118,6 +122,8 @@ class MosLink : public prompt::LineHooks {
   bool answered_ = false;
   std::unique_ptr<platform::Timer> send_timeout_;
   std::unique_ptr<platform::Timer> send_next_;
+  // Host-name lookups answer later; an answer after the link has gone is dropped.
+  std::shared_ptr<MosLink*> alive_ = std::make_shared<MosLink*>(this);
 };
 
 }  // namespace telvane::app

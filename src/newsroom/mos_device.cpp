@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kInvalidCommandNotice = 1267;
 constexpr int kUnsupportedNotice = 933;
+constexpr int kRunOrderUpdatedNotice = 233;
+constexpr int kStoryNotice = 180;
+constexpr int kRemovedNotice = 325;
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -80,8 +83,14 @@ MosOutput MosDevice::Receive(int slot_number, std::span<const std::uint8_t> byte
       out.replies.push_back(slot.last_reply);
       continue;
     }
+    const std::size_t own_notices = out.notices.size();
+    rebuild_notices_.clear();
     std::vector<std::uint8_t> reply =
         EncodeMosLines(Handle(*read.root, now, out), settings_.unicode);
+    // The message's own notice (a story replaced, a refusal) comes last and stays in view.
+    out.notices.insert(out.notices.begin() + static_cast<std::ptrdiff_t>(own_notices),
+                       rebuild_notices_.begin(), rebuild_notices_.end());
+    rebuild_notices_.clear();
     slot.last_message_id = message_id;
     slot.last_reply = reply;
     out.replies.push_back(std::move(reply));
@@ -262,6 +271,8 @@ store::r_object* MosDevice::CreateEntry(const std::string& ro_id, const std::str
   entry->load_id = story_id;
   entry->second_id = "0";
   entry->story_id = id;
+  NoteNumber(ro_id, story_id, number);
+  if (settings_.cloak_unnumbered && number.empty()) runorder::SetCloaked(store, *entry, true);
   return entry;
 }
 
@@ -295,13 +306,24 @@ void MosDevice::Rebuild() {
     }
   }
   // What is left was received once and is no longer in any running order.
-  for (const auto& [key, entry] : entries) run_.DeleteStoryLines(entry);
+  std::string removed;
+  for (const auto& [key, entry] : entries) {
+    if (removed.empty()) removed = entry->story_id;
+    numbered_.erase(key);
+    run_.DeleteStoryLines(entry);
+  }
   for (const auto& [key, entry] : pending) run_.DeleteStoryLines(entry);
   std::erase_if(received, [&](store::r_object* e) {
     return std::find(wanted.begin(), wanted.end(), e) == wanted.end();
   });
+  rebuild_notices_.clear();
   if (received != wanted) {
     for (store::r_object* e : wanted) run_.MoveStoryBefore(e, run_.run_end());
+  } else {
+    rebuild_notices_.push_back({kRunOrderUpdatedNotice, {}});
+  }
+  if (!entries.empty()) {
+    rebuild_notices_.push_back({kStoryNotice, " " + removed + " ", kRemovedNotice});
   }
   run_.RecountAll();
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ struct MosDeviceSettings {
   // "Avstar Auto Story Numbering": a story without storyNum keeps its number or gets the next
   // of a counter; otherwise it is numbered ".".
   bool auto_numbering = true;
+  // "Avstar Cloak Un-numbered Stories": a story without storyNum is not prompted.
+  bool cloak_unnumbered = false;
+  // "Cloak Empty Stories": a story whose body holds no letter or digit is not prompted.
+  bool cloak_empty = false;
   // "Auto Program Delete Time": running orders whose start lies more than this many hours in
   // the past are removed; 0 or less never.
   int delete_after_hours = -1;
@@ -119,6 +124,14 @@ class MosDevice {
   // Deletes a running order with its stories; false when it is not known.
   bool RemoveRunningOrder(const std::string& ro_id);
 
+  // The operator's commands on a whole running order (mos_operator.cpp).
+  enum class TimingToggle { kUnknown, kOnAir, kLeftOut, kCounted };
+  // Its stories are left out of the programme's timing, or counted again when every one was
+  // left out; refused for the running order on air while prompting.
+  TimingToggle ToggleRunningOrderTiming(const std::string& ro_id);
+  // The entry of the running order's first story in the run order, null when it has none.
+  store::r_object* FirstStoryOf(const std::string& ro_id) const;
+
  private:
   struct Slot {
     bool used = false;
@@ -169,6 +182,8 @@ class MosDevice {
   std::string SlugText(const std::string& number, const std::string& slug, int& charset) const;
   // A story named again with its slug: the slug line follows a changed slug or number.
   void UpdateSlug(store::r_object& entry, const MosElement& story);
+  // Notes a storyNum given for the story; true when the story had none before.
+  bool NoteNumber(const std::string& ro_id, const std::string& story_id, const std::string& number);
 
   runorder::RunOrder& run_;
   MosDeviceSettings settings_;
@@ -177,6 +192,11 @@ class MosDevice {
   std::string last_ncs_id_;
   int story_counter_ = 0;
   std::vector<MosCommand> pending_;
+  // Stories (roID, storyID) a newsroom system has given a storyNum; the others are cloaked
+  // with "Avstar Cloak Un-numbered Stories".
+  std::set<std::pair<std::string, std::string>> numbered_;
+  // What the last rebuild reports on the status line: the order was checked, stories went.
+  std::vector<MosNotice> rebuild_notices_;
   struct LastEvent {
     std::string ro_id;
     std::string story_id;

@@ -101,6 +101,33 @@ bool NcsTable::Connected(const std::string& address, int connected_count) {
   return changed;
 }
 
+bool NcsTable::NamedHost(const std::string& address, const std::string& host) {
+  const std::string name = Clean(host);
+  if (name.empty()) return false;
+  const auto by_address = std::find_if(entries_.begin(), entries_.end(),
+                                       [&](const NcsEntry& e) { return e.address == address; });
+  const auto by_name = std::find_if(entries_.begin(), entries_.end(), [&](const NcsEntry& e) {
+    return Upper(e.host) == Upper(name);
+  });
+  if (by_name == entries_.end()) {
+    if (by_address == entries_.end() || by_address->host == name) return false;
+    by_address->host = name;
+    return true;
+  }
+  if (by_address == by_name) return false;
+  if (by_address == entries_.end()) {
+    by_name->address = Clean(address);
+    return true;
+  }
+  // The known machine from a new address: one entry, in the connected place of the address's.
+  NcsEntry merged = *by_name;
+  merged.address = by_address->address;
+  if (!by_address->ncs_id.empty()) merged.ncs_id = by_address->ncs_id;
+  *by_address = std::move(merged);
+  entries_.erase(by_name);
+  return true;
+}
+
 bool NcsTable::Identified(const std::string& address, std::string_view ncs_id) {
   const std::string id = Clean(ncs_id);
   if (id.empty()) return false;

@@ -36,9 +36,13 @@ class NcsTable {
 
   const std::vector<NcsEntry>& entries() const { return entries_; }
   const NcsEntry* ForIdentifier(std::string_view ncs_id) const;
-  // A peer connected from address (its host name is not looked up): its entry comes first
-  // among the connected ones, added when new. True when the table changed.
+  // A peer connected from address: its entry comes first among the connected ones, added when
+  // new (named by its address until its host name is known). True when the table changed.
   bool Connected(const std::string& address, int connected_count);
+  // The peer at address turned out to be the machine host: an entry known by that name takes
+  // the address (and the identifier a message already gave), otherwise the address's entry
+  // takes the name. True when the table changed.
+  bool NamedHost(const std::string& address, const std::string& host);
   // A message from address named its ncsID. True when the table changed.
   bool Identified(const std::string& address, std::string_view ncs_id);
   // The peer's entry moves to the end. True when the table changed.

@@ -30,6 +30,12 @@ char32_t NextScalar(std::string_view text, std::size_t& i) {
   return c;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 // The kind of line being written; each has its own line flags and style bits.
 enum class Kind { kText, kInstruction, kPackage, kExplanatory, kItem };
 
@@ -199,6 +205,10 @@ class Converter {
       charset_set_ = true;
     }
     Put(static_cast<char>(byte.value_or('?')));
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+        (c >= 0xC0 && c != 0xFFFD)) {
+      out_.has_text = true;
+    }
   }
 
   void Put(char byte) {
@@ -237,7 +247,7 @@ class Converter {
   std::uint32_t KindFlags() const {
     switch (kind_) {
       case Kind::kInstruction:
-        return lf::kPresenterInstruction;
+        return options_.caption_presenter ? 0 : lf::kPresenterInstruction;
       case Kind::kPackage:
         return options_.caption_package ? 0 : lf::kPackage;
       case Kind::kExplanatory:
@@ -273,8 +283,10 @@ class Converter {
 
   void Presenter(const std::string& name) {
     if (name.empty()) return;
-    for (std::size_t k = 0; k < options_.presenters.size(); ++k) {
-      if (options_.presenters[k] == name) out_.presenter = static_cast<int>(k) + 1;
+    int charset = 0;
+    const std::string bytes = ToScriptBytes(name, charset);
+    for (std::size_t k = 0; k < options_.presenters.size() && out_.presenter == 0; ++k) {
+      if (SameIgnoringCase(options_.presenters[k], bytes)) out_.presenter = static_cast<int>(k) + 1;
     }
     if (!options_.extract_presenter_names) return;
     const Kind was = kind_;

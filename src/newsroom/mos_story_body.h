@@ -17,6 +17,7 @@ namespace telvane::newsroom {
 struct StoryBodyOptions {
   bool caption_package = false;      // "Caption Package Text"
   bool caption_explanatory = false;  // "Caption Explanatory Text"
+  bool caption_presenter = false;    // "Caption Presenter Text": pi text goes to the captions
   bool inverse_explanatory = true;   // "Inverse Explanatory Text"
   bool non_prompted_inverse_italics = true;
   bool extract_presenter_names = false;
@@ -32,7 +33,8 @@ struct StoryBodyOptions {
   std::uint8_t style = 0;
   std::uint8_t colour = '8';
   std::uint32_t line_flags = 1u << 24;  // the script's default line flags (character set)
-  // Presenter names, number 1 first; empty when presenters are not in use.
+  // Presenter names in script bytes, number 1 first; empty when presenters are not in use.
+  // storyPresenter is matched to them without regard to case.
   std::vector<std::string> presenters;
 };
 
@@ -47,6 +49,7 @@ struct CueContext {
 struct ConvertedBody {
   std::vector<runorder::ReceivedParagraph> paragraphs;
   int presenter = 0;  // from storyPresenter, 0 when none is known
+  bool has_text = false;  // a letter or digit reached the script
 };
 
 ConvertedBody ConvertStoryBody(const MosElement& body, const StoryBodyOptions& options,

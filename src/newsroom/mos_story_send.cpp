@@ -62,8 +62,19 @@ std::string MosDevice::SlugText(const std::string& number, const std::string& sl
          ToScriptBytes(slug, charset);
 }
 
+bool MosDevice::NoteNumber(const std::string& ro_id, const std::string& story_id,
+                           const std::string& number) {
+  return !number.empty() && numbered_.emplace(ro_id, story_id).second;
+}
+
 void MosDevice::UpdateSlug(store::r_object& entry, const MosElement& story) {
-  if (entry.line == nullptr || story.Child("storySlug") == nullptr) return;
+  if (entry.line == nullptr) return;
+  if (NoteNumber(entry.remote_key, entry.load_id, story.Value("storyNum")) &&
+      settings_.cloak_unnumbered) {
+    // Cloaked for want of a number, it is prompted now that it has one.
+    runorder::SetCloaked(run_.store(), entry, false);
+  }
+  if (story.Child("storySlug") == nullptr) return;
   const std::string number = StoryNumber(story.Value("storyNum"), &entry);
   int charset = store::CharsetOf(*entry.line);
   const std::string text = SlugText(number, story.Value("storySlug"), charset);
@@ -127,6 +138,21 @@ std::vector<std::string> MosDevice::SendStory(const MosElement& body, const Head
   merged.entry->story_id = number;
   merged.entry->second_id = std::to_string(std::min(bodies + 1, kMaxBodies));
   merged.entry->ncs_id = header.ncs_id;
+  if (converted.presenter > 0) {
+    // Received scripts carry the presenter on every line, as lines typed for one do.
+    const store::e_object* last = runorder::LastLineOfStory(store, merged.entry->line);
+    for (store::e_object* line = merged.entry->line;; line = line->next) {
+      line->flags = (line->flags & ~store::line_flag::kPresenterMask) |
+                    static_cast<std::uint32_t>(converted.presenter)
+                        << store::line_flag::kPresenterShift;
+      if (line == last) break;
+    }
+  }
+  NoteNumber(ro_id, story_id, body.Value("storyNum"));
+  if ((settings_.cloak_unnumbered && !numbered_.contains({ro_id, story_id})) ||
+      (settings_.cloak_empty && !converted.has_text)) {
+    runorder::SetCloaked(store, *merged.entry, true);
+  }
   if (merged.outcome != runorder::MergeOutcome::kAdded) {
     const bool waits = merged.outcome == runorder::MergeOutcome::kBesideAir;
     out.notices.push_back(

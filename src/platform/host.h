@@ -148,6 +148,10 @@ class Network {
       const std::string& path, std::function<void(std::shared_ptr<TcpConnection>)> on_accept) = 0;
   virtual std::shared_ptr<TcpConnection> ConnectLocal(const std::string& path,
                                                       TcpHandler handler) = 0;
+  // The name of the machine at address, handed to done later on the main thread; empty when
+  // it has none or the lookup fails.
+  virtual void LookupHostName(const std::string& address,
+                              std::function<void(std::string)> done) = 0;
 };
 
 class Clipboard {

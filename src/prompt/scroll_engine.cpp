@@ -548,6 +548,7 @@ void ScrollEngine::StartSteps() {
   // 2.
   prompting_ = true;
   store_.set_prompting(true);
+  store_.SetContinuousLinks();  // in continuous mode the last line leads to the first
   paused_ = false;
   const bool panel_open = panel_ != nullptr && panel_->open();
   speed_ = panel_open ? std::clamp(panel_->ScrollerSpeed(), kSpeedMin, kSpeedMax) : kSpeedStop;
@@ -588,6 +589,7 @@ void ScrollEngine::StopSteps() {
   // 2.
   prompting_ = false;
   store_.set_prompting(false);
+  store_.SetContinuousLinks();
   paused_ = false;
   hold_state_ = 0;
   held_op_ = HeldOp::kNone;

@@ -41,6 +41,28 @@ TEST(NcsTable, FollowsConnectionsAndKeepsIdentifiersClean) {
   EXPECT_EQ(SanitiseNcsId(std::string(500, 'x')).size(), 128u);
 }
 
+TEST(NcsTable, APeersHostNameJoinsItsEntry) {
+  NcsTable table = NcsTable::Parse("studio,NCS1,10.0.0.1\nother,NCS2,\n");
+  // A new peer is first known by its address, then by its name.
+  EXPECT_TRUE(table.Connected("10.0.0.7", 1));
+  EXPECT_TRUE(table.NamedHost("10.0.0.7", "edit-suite"));
+  EXPECT_EQ(table.entries()[0], (NcsEntry{"edit-suite", "", "10.0.0.7"}));
+  EXPECT_FALSE(table.NamedHost("10.0.0.7", "edit-suite"));
+  EXPECT_FALSE(table.NamedHost("10.0.0.7", ""));
+  // A known machine from a new address: one entry, where the connected peer stands, with the
+  // identifier the peer has just given.
+  EXPECT_TRUE(table.Connected("10.0.0.8", 2));
+  EXPECT_TRUE(table.Identified("10.0.0.8", "NCS2B"));
+  EXPECT_TRUE(table.NamedHost("10.0.0.8", "OTHER"));
+  ASSERT_EQ(table.entries().size(), 3u);
+  EXPECT_EQ(table.entries()[1], (NcsEntry{"other", "NCS2B", "10.0.0.8"}));
+  EXPECT_EQ(table.ForIdentifier("NCS1")->address, "10.0.0.1");
+  // A name from the resolver cannot break the file either.
+  EXPECT_TRUE(table.NamedHost("10.0.0.1", "a,b\r\nc"));
+  EXPECT_EQ(table.Serialize(),
+            "edit-suite,,10.0.0.7\r\nother,NCS2B,10.0.0.8\r\nabc,NCS1,10.0.0.1\r\n");
+}
+
 TEST(MosOutbox, SendsOldestFirstFillsTheTimeAndGivesUpAfterFailures) {
   const NcsTable table = NcsTable::Parse("studio,NCS1,10.0.0.1\nother,NCS2,\n");
   const platform::LocalTime now{2026, 12, 13, 6, 30, 0};

@@ -118,6 +118,10 @@ TEST(MosStoryBody, BecomesParagraphsWithTheirStylesAndKinds) {
        "<storyPresenter>Anna</storyPresenter><p>Hi</p>",
        {"pi Anna /8888", "Hi"},
        [](StoryBodyOptions& o) { o.extract_presenter_names = true; }},
+      {"captioned presenter instruction keeps its look",
+       "<p>a<pi>SMILE</pi></p>",
+       {"a", "SMILE /88888"},
+       [](StoryBodyOptions& o) { o.caption_presenter = true; }},
       {"hard blank lines at the end",
        "<p>Hi</p>",
        {"Hi", "hb ", "hb "},
@@ -207,10 +211,12 @@ TEST_F(MosStorySendTest, FirstBodyIsNewLaterOnesUpdateTheStoryInPlace) {
   EXPECT_EQ(Script(), (std::vector<std::string>{"S1     |[1] Lead|First", "S2     |[2] Sport"}));
   EXPECT_NE(SendBody("S1", "Second").find("<status>UPDATED</status>"), std::string::npos);
   EXPECT_EQ(Script(), (std::vector<std::string>{"S1 REP |[1] Lead|Second", "S2     |[2] Sport"}));
-  ASSERT_EQ(last.notices.size(), 1u);
-  EXPECT_EQ(last.notices[0].number, 180);
-  EXPECT_EQ(last.notices[0].suffix, " 1 ");
-  EXPECT_EQ(last.notices[0].last, 182);
+  // The run order was checked (233), then the story's own message comes last and stays.
+  ASSERT_EQ(last.notices.size(), 2u);
+  EXPECT_EQ(last.notices[0].number, 233);
+  EXPECT_EQ(last.notices[1].number, 180);
+  EXPECT_EQ(last.notices[1].suffix, " 1 ");
+  EXPECT_EQ(last.notices[1].last, 182);
   EXPECT_EQ(run.Stories()[0]->second_id, "2");
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 
@@ -249,7 +255,7 @@ TEST_F(MosStorySendTest, TheStoryOnAirGetsItsNewVersionBesideIt) {
   SendBody("S1", "Newest");
   EXPECT_EQ(Script(), (std::vector<std::string>{"S1     |[1] Lead|On air",
                                                 "S1 PNEW|[1] Lead|Newest", "S2     |[2] Sport"}));
-  EXPECT_EQ(last.notices.at(0).last, 182);
+  EXPECT_EQ(last.notices.back().last, 182);
   // The pending version moves with its story and goes with it.
   Send("<roStoryMove><roID>RO1</roID><storyID>S2</storyID><storyID>S1</storyID></roStoryMove>");
   EXPECT_EQ(Script()[2], "S1 PNEW|[1] Lead|Newest");
@@ -262,6 +268,101 @@ TEST_F(MosStorySendTest, TheStoryOnAirGetsItsNewVersionBesideIt) {
   EXPECT_EQ(Script()[1], "S1 REP |[1] Lead|After");
   Send("<roDelete><roID>RO1</roID></roDelete>");
   EXPECT_TRUE(run.Stories().empty());
+}
+
+TEST_F(MosStorySendTest, PresentersAndCloakingFollowTheSettings) {
+  MosDeviceSettings settings;
+  settings.mos_id = "PROMPTER";
+  settings.unicode = false;
+  settings.body.presenters = {"Bob", "Anna"};
+  settings.cloak_unnumbered = true;
+  settings.cloak_empty = true;
+  device = std::make_unique<MosDevice>(run, settings);
+  slot = *device->Connect();
+  Send(
+      "<roCreate><roID>R</roID><story><storyID>N</storyID><storyNum>7</storyNum></story>"
+      "<story><storyID>U</storyID></story></roCreate>");
+  const auto story = [&](const std::string& id) {
+    for (store::r_object* e : run.Stories()) {
+      if (e->remote_key == "R" && e->load_id == id) return e;
+    }
+    ADD_FAILURE() << id;
+    return run.Stories().front();
+  };
+  EXPECT_FALSE(runorder::IsCloaked(*story("N")));
+  EXPECT_TRUE(runorder::IsCloaked(*story("U")));
+  // A body without storyNum keeps the number the running order gave; the presenter is found
+  // without regard to case and marks every line of the story.
+  Send(
+      "<roStorySend><roID>R</roID><storyID>N</storyID><storyBody><storyPresenter>ANNA"
+      "</storyPresenter><p>Hello</p><p>there</p></storyBody></roStorySend>");
+  store::r_object* n = story("N");
+  EXPECT_FALSE(runorder::IsCloaked(*n));
+  EXPECT_EQ(n->story_presenter, 2);
+  const store::e_object* end = runorder::LastLineOfStory(store, n->line);
+  for (const store::e_object* l = n->line;; l = l->next) {
+    EXPECT_EQ((l->flags & lf::kPresenterMask) >> lf::kPresenterShift, 2u) << l->text_a;
+    if (l == end) break;
+  }
+  // A body with nothing to read is cloaked, and prompted again once it has words.
+  Send(
+      "<roStorySend><roID>R</roID><storyID>N</storyID><storyBody><p> </p><pkg>-</pkg>"
+      "</storyBody></roStorySend>");
+  EXPECT_TRUE(runorder::IsCloaked(*story("N")));
+  Send(
+      "<roStorySend><roID>R</roID><storyID>N</storyID><storyBody><p>1</p></storyBody>"
+      "</roStorySend>");
+  EXPECT_FALSE(runorder::IsCloaked(*story("N")));
+  EXPECT_EQ(story("N")->story_presenter, 0);
+  // The un-numbered story stays cloaked with a body and is prompted once it gets a number.
+  Send(
+      "<roStorySend><roID>R</roID><storyID>U</storyID><storyBody><p>Text</p></storyBody>"
+      "</roStorySend>");
+  EXPECT_TRUE(runorder::IsCloaked(*story("U")));
+  Send(
+      "<roStoryAppend><roID>R</roID><story><storyID>U</storyID><storyNum>8</storyNum>"
+      "</story></roStoryAppend>");
+  EXPECT_FALSE(runorder::IsCloaked(*story("U")));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+TEST_F(MosStorySendTest, RebuildsReportTheRemovedStoryAndOperatorCommandsTakeARunningOrder) {
+  SendBody("S1", "One");
+  Send("<roCreate><roID>RO1</roID><story><storyID>S2</storyID></story></roCreate>");
+  ASSERT_FALSE(last.notices.empty());
+  EXPECT_EQ(last.notices.back().number, 180);
+  EXPECT_EQ(last.notices.back().suffix, " 1 ");
+  EXPECT_EQ(last.notices.back().last, 325);
+  Send(
+      "<roCreate><roID>RO2</roID><story><storyID>T1</storyID></story><story><storyID>T2"
+      "</storyID></story></roCreate>");
+  EXPECT_EQ(device->FirstStoryOf("RO2")->load_id, "T1");
+  EXPECT_EQ(device->FirstStoryOf("NONE"), nullptr);
+
+  using Toggle = MosDevice::TimingToggle;
+  const auto left_out = [&](const std::string& ro) {
+    std::string out;
+    for (store::r_object* e : run.Stories()) {
+      if (e->remote_key == ro) out += runorder::IsInactive(*e) ? "x" : "o";
+    }
+    return out;
+  };
+  // One story left out already: the toggle leaves them all out, then counts them all again.
+  runorder::SetInactive(store, *run.Stories()[1], true);
+  EXPECT_EQ(left_out("RO2"), "xo");
+  EXPECT_EQ(device->ToggleRunningOrderTiming("RO2"), Toggle::kLeftOut);
+  EXPECT_EQ(left_out("RO2"), "xx");
+  EXPECT_EQ(left_out("RO1"), "o");
+  EXPECT_EQ(device->ToggleRunningOrderTiming("RO2"), Toggle::kCounted);
+  EXPECT_EQ(left_out("RO2"), "oo");
+  EXPECT_EQ(device->ToggleRunningOrderTiming("NONE"), Toggle::kUnknown);
+  // The running order on air is refused while prompting; another one is not.
+  store.set_prompting(true);
+  run.SetAirStory(device->FirstStoryOf("RO2"));
+  EXPECT_EQ(device->ToggleRunningOrderTiming("RO2"), Toggle::kOnAir);
+  EXPECT_EQ(left_out("RO2"), "oo");
+  EXPECT_EQ(device->ToggleRunningOrderTiming("RO1"), Toggle::kLeftOut);
+  store.set_prompting(false);
 }
 
 TEST_F(MosStorySendTest, ControlCommandsWaitInTimeOrder) {

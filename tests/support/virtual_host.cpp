@@ -260,6 +260,13 @@ std::shared_ptr<platform::TcpConnection> MemoryNetwork::ConnectLocal(const std::
   return client;
 }
 
+void MemoryNetwork::LookupHostName(const std::string& address,
+                                   std::function<void(std::string)> done) {
+  auto it = host_names.find(address);
+  std::string name = it == host_names.end() ? std::string() : it->second;
+  events_.push_back([done = std::move(done), name = std::move(name)] { done(name); });
+}
+
 bool MemoryNetwork::Deliver() {
   bool any = false;
   while (!events_.empty()) {

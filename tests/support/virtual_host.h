@@ -93,10 +93,14 @@ class MemoryNetwork : public platform::Network {
       std::function<void(std::shared_ptr<platform::TcpConnection>)> on_accept) override;
   std::shared_ptr<platform::TcpConnection> ConnectLocal(const std::string& path,
                                                         platform::TcpHandler handler) override;
+  // Answered from host_names when the network delivers, as a resolver answers later.
+  void LookupHostName(const std::string& address, std::function<void(std::string)> done) override;
   // Delivers every queued byte and event; returns whether anything happened.
   bool Deliver();
   // The address servers see for the connections made from now on.
   std::string peer_address = "127.0.0.1";
+  // The machines' names by address.
+  std::map<std::string, std::string> host_names;
 
  private:
   friend class MemoryServer;

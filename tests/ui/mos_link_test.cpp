@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -12,7 +13,11 @@
 #include <vector>
 
 #include "app/ui/mos_event_window.h"
+#include "devices/soft_card.h"
+#include "platform/files.h"
 #include "program_under_test.h"
+#include "prompt/speed_link.h"
+#include "runorder/story_status.h"
 
 namespace telvane::ui::testing {
 namespace {
@@ -40,6 +45,7 @@ TEST_F(MosLinkTest, ListensWhenConfiguredAndBuildsTheRunOrder) {
   StartProgram();
   ASSERT_NE(app->mos_link(), nullptr);
   const std::size_t stories_before = app->run_order().Stories().size();
+  vh.network.host_names["127.0.0.1"] = "newsroom-a";
   std::string lower_reply;
   std::string upper_reply;
   auto lower = Open(12000, lower_reply);
@@ -47,8 +53,15 @@ TEST_F(MosLinkTest, ListensWhenConfiguredAndBuildsTheRunOrder) {
   while (vh.network.Deliver()) {
   }
   EXPECT_EQ(app->mos_link()->connection_count(), 2);
+  // The peer is named by its host name once the lookup answers, on the status line and in
+  // the table of newsroom systems with the identifier its messages give.
+  EXPECT_TRUE(form->status_line()->text().endsWith(QStringLiteral(" newsroom-a 127.0.0.1")))
+      << form->status_line()->text().toStdString();
   Send(*lower, "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><heartbeat/></mos>");
   EXPECT_NE(lower_reply.find("<heartbeat>\r\n<time>"), std::string::npos) << lower_reply;
+  const auto table = platform::ReadWholeFile(dir.File("ncsid.txt"), 4096);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(*table, "newsroom-a,NCS,127.0.0.1\r\n");
   Send(*upper,
        "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><roCreate><roID>R</roID>"
        "<story><storyID>A</storyID><storySlug>Lead</storySlug></story></roCreate></mos>");
@@ -322,6 +335,91 @@ TEST_F(MosLinkTest, WaitingCueEventsAreTriggeredFromTheEventWindow) {
   // This newsroom system never answers: the first exchange ends with the time-out.
   vh.loop.WaitUntil([&] { return arrived.size() > 1; }, 8000);
   EXPECT_EQ(arrived.size(), 2u);
+}
+
+TEST_F(MosLinkTest, TheEventWindowOpensWithTheLinkAndPromptsTimesAndLoopsRunningOrders) {
+  dir.Write("telvn32.ini",
+            "[Main]\r\nMOS Remote Script=1\r\n[MOS]\r\nmosID=PROMPTER\r\n"
+            "mosServerPort=12001\r\nListening=1\r\nUnicode=0\r\n");
+  StartProgram();
+  // Listening from the start brings the event window, as the network button does.
+  auto* events = form->findChild<TMosEventForm*>(QStringLiteral("TMosEventForm"));
+  ASSERT_NE(events, nullptr);
+  EXPECT_TRUE(events->isVisible());
+  std::string reply;
+  auto peer = Open(12001, reply);
+  const std::string head = "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID>";
+  const auto story = [&](const char* ro, const char* id, const char* words) {
+    return std::string("<roStorySend><roID>") + ro + "</roID><storyID>" + id +
+           "</storyID><storySlug>" + id + "</storySlug><storyBody><p>" + words +
+           "</p></storyBody></roStorySend></mos>";
+  };
+  Send(*peer, head +
+                  "<roCreate><roID>R1</roID><roSlug>Early</roSlug><roEdStart>2026-01-01T10:00:00"
+                  "</roEdStart><story><storyID>A</storyID></story></roCreate></mos>");
+  Send(*peer, head +
+                  "<roCreate><roID>R2</roID><roSlug>Late</roSlug><roEdStart>2026-01-01T11:00:00"
+                  "</roEdStart><story><storyID>B</storyID></story><story><storyID>C</storyID>"
+                  "</story></roCreate></mos>");
+  for (const char* id : {"B", "C"}) Send(*peer, head + story("R2", id, "Words to read aloud."));
+  Send(*peer, head + story("R1", "A", "The early words."));
+  const auto stories_of = [&](const char* ro) {
+    std::vector<store::r_object*> out;
+    for (store::r_object* e : app->run_order().Stories()) {
+      if (e->remote_key == ro) out.push_back(e);
+    }
+    return out;
+  };
+  ASSERT_EQ(stories_of("R2").size(), 2u);
+  auto* orders = events->findChild<QListWidget*>(QStringLiteral("RunningOrderList"));
+  events->Refresh();
+  ASSERT_EQ(orders->count(), 2);
+  orders->setCurrentRow(1);
+  events->Refresh();  // the twice-a-second refresh keeps the choice
+  ASSERT_EQ(orders->currentRow(), 1);
+
+  // Timing: the late running order's stories are left out of the totals and counted again.
+  auto* timing = events->findChild<QPushButton*>(QStringLiteral("TimingBtn"));
+  timing->click();
+  for (store::r_object* e : stories_of("R2")) EXPECT_TRUE(runorder::IsInactive(*e));
+  for (store::r_object* e : stories_of("R1")) EXPECT_FALSE(runorder::IsInactive(*e));
+  timing->click();
+  for (store::r_object* e : stories_of("R2")) EXPECT_FALSE(runorder::IsInactive(*e));
+
+  // Continuous, then Prompt: from the running order's first story, in a closed ring.
+  auto* continuous = events->findChild<QCheckBox*>(QStringLiteral("ContinuousBtn"));
+  continuous->click();
+  EXPECT_TRUE(app->settings().Bool(config::Key::kPromptContinuousPromptMode));
+  events->findChild<QPushButton*>(QStringLiteral("PromptRunningOrderBtn"))->click();
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->engine().prompting(); }, 5000));
+  EXPECT_EQ(app->run_order().air_story(), stories_of("R2").front());
+  EXPECT_EQ(app->store().edit_tail()->next, app->store().edit_head());
+  // The running order on air keeps its timing while prompting: message 434.
+  const std::size_t boxes = vh.dialogs.asked.size();
+  timing->click();
+  ASSERT_EQ(vh.dialogs.asked.size(), boxes + 1);
+  EXPECT_EQ(vh.dialogs.asked.back().text, app->MessageText(434));
+  for (store::r_object* e : stories_of("R2")) EXPECT_FALSE(runorder::IsInactive(*e));
+
+  // The prompt runs past the last story into the first one.
+  devices::SoftCard* card = app->prompt_output()->soft_card();
+  ASSERT_NE(card, nullptr);
+  card->HandSpeed(prompt::kSpeedMax);
+  store::r_object* last = app->run_order().Stories().back();
+  store::r_object* first = app->run_order().Stories().front();
+  bool passed_last = false;
+  EXPECT_TRUE(vh.loop.WaitUntil(
+      [&] {
+        passed_last = passed_last || app->run_order().air_story() == last;
+        return passed_last && app->run_order().air_story() == first;
+      },
+      60000));
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
+  continuous->click();
+  EXPECT_NE(app->store().edit_tail()->next, app->store().edit_head());
+  app->engine().RequestStop(false);
+  EXPECT_TRUE(vh.loop.WaitUntil([&] { return !app->engine().prompting(); }, 5000));
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
 }
 
 TEST_F(MosLinkTest, StaysClosedUnlessListeningIsOn) {

@@ -2,7 +2,8 @@
 // its heartbeats, machine-information request, a running order of two stories, story insert,
 // swap, move and delete by element actions, the requests
 // for one and for all running orders and the deletion of a second running order are all
-// answered, and the run order then holds the first running order's two stories.
+// answered, and the run order then holds the first running order's two stories; while the soft
+// card prompts, the library's own listener receives the story and item cue events.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,10 @@
 
 #include "app/application.h"
 #include "app/ui/program_windows.h"
+#include "devices/soft_card.h"
 #include "platform/qt/qt_host.h"
 #include "program_under_test.h"
+#include "prompt/speed_link.h"
 #include "support/temp_dir.h"
 
 namespace telvane::ui::testing {
@@ -38,6 +41,16 @@ std::uint16_t FreePortPair() {
   return 0;
 }
 
+// A port p where p - 1, p and p + 1 are free: the newsroom system's own listener.
+std::uint16_t FreePortTriple() {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    const std::uint16_t port = FreePortPair();
+    QTcpServer query;
+    if (port != 0 && port < 65535 && query.listen(QHostAddress::Any, port + 1)) return port;
+  }
+  return 0;
+}
+
 TEST(MosPeerTest, NewsroomSystemCreatesARunningOrderInTheProgram) {
   const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
   if (node.isEmpty()) GTEST_SKIP() << "Node.js is not installed: the MOS peer cannot run";
@@ -48,9 +61,15 @@ TEST(MosPeerTest, NewsroomSystemCreatesARunningOrderInTheProgram) {
   telvane::testing::TempDir dir;
   CopyProgramData(dir, false);
   const std::uint16_t port = FreePortPair();
+  const std::uint16_t cue_port = FreePortTriple();
   ASSERT_NE(port, 0);
-  dir.Write("telvn32.ini", "[MOS]\r\nmosID=prompter\r\nmosServerPort=" + std::to_string(port) +
-                               "\r\nListening=1\r\nUnicode=1\r\n");
+  ASSERT_NE(cue_port, 0);
+  // Every item and story event goes to the newsroom system at once while prompting.
+  dir.Write("telvn32.ini",
+            "[MOS]\r\nmosID=prompter\r\nmosServerPort=" + std::to_string(port) +
+                "\r\nListening=1\r\nUnicode=1\r\nNCS Port=" + std::to_string(cue_port) +
+                "\r\nEvents Enabled=1\r\nEvent To NCS=1\r\nAuto Event Trigger=1\r\n"
+                "Story Event To NCS=1\r\nAuto Story Trigger=1\r\nEvent Offset=0\r\n");
   platform::qt::QtHost host;
   app::Application app(host.host(), dir.path(), {}, nullptr);
   ProgramWindows windows(app);
@@ -61,12 +80,34 @@ TEST(MosPeerTest, NewsroomSystemCreatesARunningOrderInTheProgram) {
 
   QProcess ncs;
   ncs.setWorkingDirectory(peer);
-  ncs.start(node,
-            {peer + QStringLiteral("/ncs.js"), QString::number(port), QStringLiteral("PROMPTER")});
+  ncs.start(node, {peer + QStringLiteral("/ncs.js"), QString::number(port),
+                   QStringLiteral("PROMPTER"), QString::number(cue_port)});
+  // Once the newsroom system listens for cues, the soft card prompts the running order at the
+  // presenter's full speed.
+  std::string out;
+  ASSERT_TRUE(host.host().loop.WaitUntil(
+      [&] {
+        out += ncs.readAllStandardOutput().toStdString();
+        return out.find("prompt\n") != std::string::npos || ncs.state() == QProcess::NotRunning;
+      },
+      60000));
+  ASSERT_NE(out.find("prompt\n"), std::string::npos)
+      << out << ncs.readAllStandardError().toStdString();
+  app.engine().RequestStart(prompt::StartKind::kChosen, app.run_order().Stories().front()->line);
+  ASSERT_TRUE(host.host().loop.WaitUntil([&] { return app.engine().prompting(); }, 5000));
+  devices::SoftCard* card = app.prompt_output()->soft_card();
+  ASSERT_NE(card, nullptr);
+  card->HandSpeed(prompt::kSpeedMax);
   ASSERT_TRUE(
       host.host().loop.WaitUntil([&] { return ncs.state() == QProcess::NotRunning; }, 60000));
-  const std::string out = ncs.readAllStandardOutput().toStdString();
+  app.engine().RequestStop(false);
+  host.host().loop.WaitUntil([&] { return !app.engine().prompting(); }, 5000);
+  out += ncs.readAllStandardOutput().toStdString();
   ASSERT_EQ(ncs.exitCode(), 0) << out << ncs.readAllStandardError().toStdString();
+  // The library's own listener received the story events and the item's event.
+  for (const char* cue : {"RO1/S2//Prompter", "RO1/S4//Prompter", "RO1/S4/I1/Prompter"}) {
+    EXPECT_NE(out.find(cue), std::string::npos) << cue << " in " << out;
+  }
   for (const char* expected :
        {"\"connected\":true", "\"manufacturer\":\"QMR-Orvalstone Ltd\"", "\"model\":\"Telvane\"",
         "\"mosRev\":\"2.6\"", "\"roID\":\"RO1\"", "\"roStatus\":\"OK\"",
@@ -81,6 +122,7 @@ TEST(MosPeerTest, NewsroomSystemCreatesARunningOrderInTheProgram) {
     keys.push_back(e->remote_key + "/" + e->load_id);
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"RO1/S2", "RO1/S4"}));
+  EXPECT_TRUE(app.mos_link()->outbox().empty());
   // The story keeps the text sent last through the replacement of its running order.
   const store::e_object* weather = app.run_order().Stories().front()->line;
   ASSERT_NE(weather->next, nullptr);

@@ -75,6 +75,8 @@ class TMainForm : public QMainWindow, public app::ShellView {
   // The desktop session ends (logging out, shutting down): the close asks nothing and saves
   // what a system shutdown saves.
   void CloseForSystemShutdown();
+  // The MOS event window, open while the MOS link is on.
+  void ShowMosEvents(bool show);
 
   // main_form_places.cpp
   // Shows the main window: with no configuration in the standard layout (Window > Default),
@@ -172,7 +174,6 @@ class TMainForm : public QMainWindow, public app::ShellView {
   void ApplyNetworkButtons();
   // The listening and connected lights of a newsroom link (red while lit).
   void ShowLinkLights(bool listening, bool connected);
-  void ShowMosEvents(bool show);
   void RestartPrompt();
   void ToggleMessageList(bool show);
   void SetItemEnabled(const char* name, bool enabled);

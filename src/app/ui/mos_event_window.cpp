@@ -41,6 +41,22 @@ TMosEventForm::TMosEventForm(app::Application& app, QWidget* parent)
     if (app::MosLink* link = app_.mos_link()) link->options().events_enabled = on;
   });
   layout->addLayout(buttons);
+  // What the operator does with the selected running order.
+  auto* running_order = new QHBoxLayout();
+  const auto add_ro = [&](const char* name, const char* caption, void (TMosEventForm::*slot)()) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), this);
+    button->setObjectName(QString::fromLatin1(name));
+    connect(button, &QPushButton::clicked, this, slot);
+    running_order->addWidget(button);
+  };
+  add_ro("PromptRunningOrderBtn", "Prompt", &TMosEventForm::PromptSelected);
+  add_ro("TimingBtn", "Timing On/Off", &TMosEventForm::ToggleTiming);
+  continuous_ = new QCheckBox(QStringLiteral("Continuous"), this);
+  continuous_->setObjectName(QStringLiteral("ContinuousBtn"));
+  running_order->addWidget(continuous_);
+  connect(continuous_, &QCheckBox::toggled, this,
+          [this](bool on) { app_.SetContinuousPrompt(on); });
+  layout->addLayout(running_order);
   const auto& s = app_.settings();
   resize(std::max(200, s.Int(config::Key::kMosWidth)),
          std::max(150, s.Int(config::Key::kMosHeight)));
@@ -51,22 +67,78 @@ TMosEventForm::TMosEventForm(app::Application& app, QWidget* parent)
   Refresh();
 }
 
+TMosEventForm::~TMosEventForm() {
+  config::Settings& s = app_.settings();
+  s.SetInt(config::Key::kMosLeft, x());
+  s.SetInt(config::Key::kMosTop, y());
+  s.SetInt(config::Key::kMosWidth, width());
+  s.SetInt(config::Key::kMosHeight, height());
+}
+
+namespace {
+
+// A list shows the start of a long text: a newsroom system may send a slug of any length.
+QString Shown(QString text) {
+  constexpr int kMaxShown = 120;
+  if (text.size() > kMaxShown) {
+    text.truncate(kMaxShown);
+    text += QChar(0x2026);
+  }
+  return text;
+}
+
+// The rows change only when their texts do, so the operator's choice stays.
+void SetRows(QListWidget* list, const QStringList& rows) {
+  bool same = list->count() == rows.size();
+  for (int i = 0; same && i < rows.size(); ++i) same = list->item(i)->text() == rows[i];
+  if (same) return;
+  const int row = list->currentRow();
+  list->clear();
+  list->addItems(rows);
+  list->setCurrentRow(std::min(row, list->count() - 1));
+}
+
+}  // namespace
+
 void TMosEventForm::Refresh() {
   app::MosLink* link = app_.mos_link();
   const QSignalBlocker block(enabled_);
   enabled_->setChecked(link != nullptr && link->options().events_enabled);
-  const int event_row = events_->currentRow();
-  events_->clear();
-  running_orders_->clear();
-  if (link == nullptr) return;
-  for (const app::MosCueEvent& event : link->events()) {
-    events_->addItem(
-        FromCatalogue(app_.MessageText(event.kind == 0 ? 1146 : 1147) + ": " + event.text));
+  const QSignalBlocker block_continuous(continuous_);
+  continuous_->setChecked(app_.store().options().continuous_prompt_mode);
+  QStringList events;
+  QStringList running_orders;
+  if (link != nullptr) {
+    for (const app::MosCueEvent& event : link->events()) {
+      events << Shown(
+          FromCatalogue(app_.MessageText(event.kind == 0 ? 1146 : 1147) + ": " + event.text));
+    }
+    for (const newsroom::MosRunningOrder& ro : link->device().running_orders()) {
+      running_orders << Shown(QString::fromStdString(ro.ro_id + ": " + ro.slug));
+    }
   }
-  events_->setCurrentRow(std::min(event_row, events_->count() - 1));
-  for (const newsroom::MosRunningOrder& ro : link->device().running_orders()) {
-    running_orders_->addItem(QString::fromStdString(ro.ro_id + ": " + ro.slug));
+  SetRows(events_, events);
+  SetRows(running_orders_, running_orders);
+}
+
+std::string TMosEventForm::SelectedRunningOrder() const {
+  const app::MosLink* link = app_.mos_link();
+  const int row = running_orders_->currentRow();
+  if (link == nullptr || row < 0 ||
+      row >= static_cast<int>(link->device().running_orders().size())) {
+    return {};
   }
+  return link->device().running_orders()[static_cast<std::size_t>(row)].ro_id;
+}
+
+void TMosEventForm::ToggleTiming() {
+  const std::string ro_id = SelectedRunningOrder();
+  if (!ro_id.empty()) app_.ToggleMosRunningOrderTiming(ro_id);
+}
+
+void TMosEventForm::PromptSelected() {
+  const std::string ro_id = SelectedRunningOrder();
+  if (!ro_id.empty()) app_.PromptMosRunningOrder(ro_id);
 }
 
 void TMosEventForm::TriggerFirst() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <string>
 
 #include "app/application.h"
 
@@ -35,6 +36,8 @@ class TMosEventForm : public QWidget {
 
  public:
   TMosEventForm(app::Application& app, QWidget* parent);
+  // Its place and size are kept for the next time.
+  ~TMosEventForm() override;
   // Shows the link's events and running orders anew.
   void Refresh();
   // The trigger button and F10: the first waiting event is sent.
@@ -45,11 +48,16 @@ class TMosEventForm : public QWidget {
   void DeleteAllEvents();
   void DeleteSelectedRunningOrder();
   void ShowPendingCommands();
+  void ToggleTiming();
+  void PromptSelected();
+  // The running order of the selected row, empty when none is selected.
+  std::string SelectedRunningOrder() const;
 
   app::Application& app_;
   QListWidget* events_ = nullptr;
   QListWidget* running_orders_ = nullptr;
   QCheckBox* enabled_ = nullptr;
+  QCheckBox* continuous_ = nullptr;
   QPointer<TMosExecuteForm> commands_;
   QTimer refresh_;
 };

@@ -101,6 +101,8 @@ void ProgramWindows::PreviewChanged() {
 void ProgramWindows::Start() {
   main_form_.ShowAtStart();
   programme_list_->ReopenIfLeftOpen();
+  // A link that listens from the start brings its event window, as the network button does.
+  if (app_.mos_link() != nullptr && app_.mos_link()->listening()) main_form_.ShowMosEvents(true);
   app_.StartStartupTimer();
 }
 

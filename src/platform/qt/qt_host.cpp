@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHostInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -403,6 +404,18 @@ std::shared_ptr<TcpConnection> QtNetwork::ConnectLocal(const std::string& path,
   auto connection = std::make_shared<QtLocalConnection>(socket);
   connection->SetHandler(std::move(handler));
   return connection;
+}
+
+void QtNetwork::LookupHostName(const std::string& address, std::function<void(std::string)> done) {
+  QHostInfo::lookupHost(QString::fromStdString(address), QCoreApplication::instance(),
+                        [address, done = std::move(done)](const QHostInfo& info) {
+                          std::string name = info.error() == QHostInfo::NoError
+                                                 ? info.hostName().toStdString()
+                                                 : std::string();
+                          // A machine without a name comes back as its own address.
+                          if (name == address) name.clear();
+                          done(std::move(name));
+                        });
 }
 
 bool QtClipboard::HasText() const {

@@ -72,6 +72,7 @@ class QtNetwork : public Network {
       const std::string& path,
       std::function<void(std::shared_ptr<TcpConnection>)> on_accept) override;
   std::shared_ptr<TcpConnection> ConnectLocal(const std::string& path, TcpHandler handler) override;
+  void LookupHostName(const std::string& address, std::function<void(std::string)> done) override;
 
  private:
   QHostAddress listen_address_;

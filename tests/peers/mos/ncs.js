@@ -2,13 +2,16 @@
 // loopback (upper port PORT, lower port PORT - 1), waits for its heartbeats to be answered,
 // asks for the machine information, sends a running order of two stories and reads it back,
 // reorders it with element actions, sends a story's text twice, replaces the running order,
-// then creates, lists and deletes a second running order. Prints what it
-// received as one JSON line; exits 1 on any failure.
+// then creates, lists and deletes a second running order. With CUEPORT given it then listens
+// there as the newsroom system (lower CUEPORT - 1, query CUEPORT + 1), sends S4's text with a
+// video item, prints "prompt" and collects the roItemCue messages the prompter sends while it
+// prompts. Prints what it received as one JSON line; exits 1 on any failure.
 'use strict'
 const { MosConnection, getMosTypes } = require('@mos-connection/connector')
 
 const port = Number(process.argv[2])
 const mosID = process.argv[3] || 'PROMPTER'
+const cuePort = Number(process.argv[4] || 0)
 const types = getMosTypes(false)
 const text = (value) => types.mosString128.stringify(value)
 
@@ -90,8 +93,10 @@ async function main() {
   })
   const all = await device.sendRequestAllRunningOrders()
   const deleted = await device.sendDeleteRunningOrder(types.mosString128.create('RO2'))
+  const cues = cuePort ? await collectCues(device, ro1, id) : []
   console.log(
     JSON.stringify({
+      cues,
       actions,
       sent,
       replaceStatus: text(replaced.Status),
@@ -111,6 +116,46 @@ async function main() {
   await device.dispose()
   await connection.dispose()
   process.exit(0)
+}
+
+// The newsroom system's own listener receives the prompter's cue events; each is answered
+// (the library refuses what it does not handle, which the prompter accepts as an answer).
+async function collectCues(device, ro1, id) {
+  const listener = new MosConnection({
+    mosID: 'NCS1',
+    acceptsConnections: true,
+    isNCS: true,
+    profiles: { 0: true, 1: true, 2: true },
+    ports: { lower: cuePort - 1, upper: cuePort, query: cuePort + 1 },
+  })
+  listener.on('error', (error) => console.error('ncs: listener error', error))
+  const cues = []
+  listener.on('rawMessage', (_source, type, message) => {
+    if (type !== 'recieved' || !message.includes('<roItemCue>')) return
+    const value = (tag) => {
+      const found = message.match(new RegExp('<' + tag + '>([^<]*)</' + tag + '>'))
+      return found ? found[1] : ''
+    }
+    cues.push([value('roID'), value('storyID'), value('itemID'), value('roEventType')].join('/'))
+  })
+  await listener.init()
+  const sent = await device.sendRunningOrderStory({
+    ID: id('S4'),
+    Slug: id('Close'),
+    RunningOrderId: ro1,
+    Body: [
+      { Type: 'p', Content: 'Good night' },
+      { Type: 'storyItem', Content: { ID: id('I1'), ObjectID: id('OBJ1'), MOSID: 'VID', Slug: id('Clip') } },
+      { Type: 'p', Content: 'from all of us' },
+    ],
+  })
+  if (text(sent.Status) !== 'OK') fail('story with an item: ' + text(sent.Status))
+  // The test starts the prompt now and stops once the cues have come.
+  console.log('prompt')
+  const want = ['RO1/S2//Prompter', 'RO1/S4//Prompter', 'RO1/S4/I1/Prompter']
+  await until(() => want.every((cue) => cues.includes(cue)), 30000, 'cues ' + JSON.stringify(cues))
+  await listener.dispose()
+  return cues
 }
 
 main().catch((error) => fail(error && error.stack ? error.stack : String(error)))
