@@ -16,13 +16,9 @@
 #include "programs/program_dir.h"
 
 int main(int argc, char** argv) {
-  // 1. and 2. A second copy ends at once, with no window; one line on the terminal says why,
-  // so a start from a shell is not a mystery.
+  // 1. and 2. A second copy ends at once, silently.
   telvane::app::SingleInstanceLock instance(telvane::app::kInstanceLockName);
-  if (instance.held_elsewhere()) {
-    std::cerr << "telvane: another copy is already running in this session\n";
-    return 0;
-  }
+  if (instance.held_elsewhere()) return 0;
   // 3.
   const std::string program_dir = telvane::ExecutableDirectory(argv[0]);
 
