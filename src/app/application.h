@@ -14,6 +14,7 @@
 
 #include "app/config_chooser.h"
 #include "app/dde_links.h"
+#include "app/debug_tap.h"
 #include "app/host_link.h"
 #include "app/message_catalogue.h"
 #include "app/mos_link.h"
@@ -120,6 +121,8 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   // port cannot be opened; false then) or off.
   bool SetHostFeedOn(bool on);
   HostLink* host_link() { return host_link_.get(); }
+  // The host debug window's view of every byte the newsroom links move; empty for none.
+  void SetDebugTap(ByteTap tap) { debug_tap_ = std::move(tap); }
   // The main window's listening and connected lights follow the MOS link.
   std::function<void(bool listening, bool connected)> on_mos_lights;
   // A message box whose text is also written to the operator log.
@@ -369,6 +372,13 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   std::unique_ptr<SerialLink> serial_link_;
   // After the serial link: it is gone before the line that feeds it.
   std::unique_ptr<HostLink> host_link_;
+  ByteTap debug_tap_;
+  // What a link is given: the window may come and go while the link lives.
+  ByteTap ForwardToDebugTap() {
+    return [this](std::string_view bytes, TapSource source) {
+      if (debug_tap_) debug_tap_(bytes, source);
+    };
+  }
   std::string config_path_;
   std::string tpl_path_;
   std::string tro_path_;

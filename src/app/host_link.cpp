@@ -92,7 +92,7 @@ void HostLink::HostLineData(std::string_view bytes) {
 }
 
 bool HostLink::Queue(std::string_view bytes, bool host_line) {
-  if (tap_) tap_(bytes, host_line);
+  if (tap_) tap_(bytes, host_line ? TapSource::kHostLine : TapSource::kFeed);
   if (waiting_bytes_ + bytes.size() > kMaxWaitingBytes) {
     if (!overflow_reported_) {
       app_.ShowStatusMessage("Host input waits too long: received text was dropped");
@@ -273,6 +273,7 @@ void HostLink::ClearScript() {
 
 void Application::StartHostLink() {
   host_link_ = std::make_unique<HostLink>(*this);
+  host_link_->SetTap(ForwardToDebugTap());
   if (FeedSystemSelected(settings_) && settings_.Bool(Key::kMenuNexusListening)) {
     SetHostFeedOn(true);
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/debug_tap.h"
 #include "app/serial_link.h"
 #include "newsroom/host_parser.h"
 #include "platform/host.h"
@@ -47,9 +48,7 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   // The windows say whether the operator is dragging in the run order grid: input waits.
   void SetOperatorBusy(std::function<bool()> busy) { operator_busy_ = std::move(busy); }
   // Every received chunk, host line and feed socket, as it arrives (the host debug window).
-  void SetTap(std::function<void(std::string_view bytes, bool host_line)> tap) {
-    tap_ = std::move(tap);
-  }
+  void SetTap(ByteTap tap) { tap_ = std::move(tap); }
   // Input that waits longer than this much is not taken: the feed that sends it is cut off,
   // and the host line's further bytes are dropped with a warning.
   static constexpr std::size_t kMaxWaitingBytes = std::size_t{32} << 20;
@@ -101,7 +100,7 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   bool restart_pending_ = false;
   bool overflow_reported_ = false;
   std::function<bool()> operator_busy_;
-  std::function<void(std::string_view, bool)> tap_;
+  ByteTap tap_;
   platform::PeerAccess access_;
   std::unique_ptr<platform::TcpServer> server_;
   std::vector<Peer> peers_;

@@ -160,19 +160,27 @@ void MosLink::HostNamed(const std::weak_ptr<platform::TcpConnection>& connection
 }
 
 void MosLink::Received(int slot, std::span<const std::uint8_t> bytes) {
+  Tap(bytes, TapSource::kMosReceived);
   newsroom::MosOutput out = device_.Receive(slot, bytes, host_.clock.LocalNow());
   auto it =
       std::find_if(peers_.begin(), peers_.end(), [&](const Peer& p) { return p.slot == slot; });
   if (it == peers_.end()) return;
   const std::shared_ptr<platform::TcpConnection> connection = it->connection;
   const std::string address = it->address;
-  for (const auto& reply : out.replies) connection->Write(reply);
+  for (const auto& reply : out.replies) {
+    Tap(reply, TapSource::kMosSent);
+    connection->Write(reply);
+  }
   for (const auto& notice : out.notices) status_(notice);
   if (!out.ncs_id.empty() && table_.Identified(address, out.ncs_id)) SaveTable();
   if (out.drop) {
     status_({kDisconnectedNotice, " " + address + ": message too long"});
     Drop(slot, false);
   }
+}
+
+void MosLink::Tap(std::span<const std::uint8_t> bytes, TapSource source) const {
+  if (tap_) tap_({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, source);
 }
 
 void MosLink::Drop(int slot, bool report) {
@@ -218,10 +226,12 @@ void MosLink::SendNext() {
   platform::TcpHandler handler;
   handler.on_connected = [this, bytes = std::move(attempt->bytes)] {
     status_({kSentNotice, " " + sending_to_});
+    Tap(bytes, TapSource::kMosSent);
     if (sending_) sending_->Write(bytes);
   };
   // Any answer ends the exchange: an roAck, a heartbeat or a refusal alike.
-  handler.on_data = [this](std::span<const std::uint8_t>) {
+  handler.on_data = [this](std::span<const std::uint8_t> answer) {
+    Tap(answer, TapSource::kMosReceived);
     answered_ = true;
     SendEnded(true);
   };
@@ -440,6 +450,7 @@ void Application::MakeMosLink() {
                           (notice.last != 0 ? MessageText(notice.last) : std::string()));
       });
   engine_->AddLineHooks(mos_link_.get());
+  mos_link_->SetTap(ForwardToDebugTap());
   mos_link_->on_state_changed = [this] {
     if (on_mos_lights) on_mos_lights(mos_link_->listening(), mos_link_->connection_count() > 0);
   };

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/debug_tap.h"
 #include "newsroom/mos_device.h"
 #include "newsroom/mos_outgoing.h"
 #include "platform/host.h"
@@ -57,6 +59,8 @@ class MosLink : public prompt::LineHooks {
   // Opens both listeners; false (and nothing listens) when the upper port cannot be taken.
   // Who may connect; applies from the next Listen.
   void SetAccess(platform::PeerAccess access) { access_ = std::move(access); }
+  // Every byte received from and sent to a newsroom system (the host debug window).
+  void SetTap(ByteTap tap) { tap_ = std::move(tap); }
   bool Listen(std::uint16_t port);
   void Close();
   bool listening() const { return !servers_.empty(); }
@@ -96,6 +100,7 @@ class MosLink : public prompt::LineHooks {
   static std::string Named(const Peer& peer);
   void Accept(std::shared_ptr<platform::TcpConnection> connection);
   void Received(int slot, std::span<const std::uint8_t> bytes);
+  void Tap(std::span<const std::uint8_t> bytes, TapSource source) const;
   void Drop(int slot, bool report);
   void SaveTable();
   void Queue(const std::vector<std::string>& messages);
@@ -124,6 +129,7 @@ class MosLink : public prompt::LineHooks {
   std::unique_ptr<platform::Timer> send_next_;
   // Host-name lookups answer later; an answer after the link has gone is dropped.
   std::shared_ptr<MosLink*> alive_ = std::make_shared<MosLink*>(this);
+  ByteTap tap_;
 };
 
 }  // namespace telvane::app

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ui/host_debug_window.h"
+#include "app/ui/main_form.h"
 #include "app/ui/mos_event_window.h"
 #include "devices/soft_card.h"
 #include "platform/files.h"
@@ -85,6 +88,26 @@ TEST_F(MosLinkTest, ListensWhenConfiguredAndBuildsTheRunOrder) {
   while (vh.network.Deliver()) {
   }
   EXPECT_EQ(app->mos_link()->connection_count(), 1);
+}
+
+TEST_F(MosLinkTest, TheHostDebugWindowShowsTheMosMessagesBothWays) {
+  dir.Write("telvn32.ini",
+            "[MOS]\r\nmosID=PROMPTER\r\nmosServerPort=12001\r\nListening=1\r\nUnicode=0\r\n");
+  StartProgram();
+  form->Item(QStringLiteral("ViewHostDebugItem"))->setChecked(true);
+  auto* debug = form->findChild<THostDebugForm*>(QStringLiteral("THostDebugForm"));
+  ASSERT_NE(debug, nullptr);
+  std::string reply;
+  auto lower = Open(12000, reply);
+  Send(*lower, "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><heartbeat/></mos>");
+  ASSERT_FALSE(reply.empty());
+  const QString text = debug->Text();
+  EXPECT_TRUE(text.contains(QStringLiteral("mos< 3C 6D 6F 73 3E"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("mos> "))) << text.toStdString();
+  // Closed, the window is no longer fed.
+  form->Item(QStringLiteral("ViewHostDebugItem"))->setChecked(false);
+  Send(*lower, "<mos><mosID>PROMPTER</mosID><ncsID>NCS</ncsID><heartbeat/></mos>");
+  EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
 }
 
 TEST_F(MosLinkTest, ControlCommandsStartAndStopThePromptAndOldRunningOrdersExpire) {

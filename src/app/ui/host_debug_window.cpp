@@ -18,7 +18,21 @@ namespace {
 
 constexpr std::size_t kRowBytes = 16;
 
-QString Row(std::string_view bytes, bool host_line) {
+const char* Label(app::TapSource source) {
+  switch (source) {
+    case app::TapSource::kHostLine:
+      return "line ";
+    case app::TapSource::kFeed:
+      return "feed ";
+    case app::TapSource::kMosReceived:
+      return "mos< ";
+    case app::TapSource::kMosSent:
+      return "mos> ";
+  }
+  return "";
+}
+
+QString Row(std::string_view bytes, app::TapSource source) {
   static const char* const kHex = "0123456789ABCDEF";
   std::string hex;
   std::string chars;
@@ -30,8 +44,7 @@ QString Row(std::string_view bytes, bool host_line) {
     chars += b >= 32 && b < 127 ? c : '.';
   }
   hex.resize(kRowBytes * 3, ' ');
-  return QString::fromLatin1(host_line ? "line " : "feed ") + QString::fromLatin1(hex) +
-         QString::fromLatin1(chars);
+  return QString::fromLatin1(Label(source)) + QString::fromLatin1(hex) + QString::fromLatin1(chars);
 }
 
 }  // namespace
@@ -58,9 +71,9 @@ THostDebugForm::THostDebugForm(app::Application& app, QWidget* parent)
   }
 }
 
-void THostDebugForm::ShowBytes(std::string_view bytes, bool host_line) {
+void THostDebugForm::ShowBytes(std::string_view bytes, app::TapSource source) {
   for (std::size_t at = 0; at < bytes.size(); at += kRowBytes) {
-    view_->appendPlainText(Row(bytes.substr(at, kRowBytes), host_line));
+    view_->appendPlainText(Row(bytes.substr(at, kRowBytes), source));
   }
 }
 
@@ -99,21 +112,19 @@ HostDebugWindows::HostDebugWindows(app::Application& app, TMainForm& form)
 }
 
 HostDebugWindows::~HostDebugWindows() {
-  if (app_.host_link() != nullptr) app_.host_link()->SetTap({});
+  app_.SetDebugTap({});
 }
 
 void HostDebugWindows::Show(bool show) {
   if (show && !window_) {
     window_ = new THostDebugForm(app_, &form_);
     connect(window_, &THostDebugForm::Closed, this, [this] {
-      if (app_.host_link() != nullptr) app_.host_link()->SetTap({});
+      app_.SetDebugTap({});
       if (view_item_ != nullptr) view_item_->setChecked(false);
     });
-    if (app_.host_link() != nullptr) {
-      app_.host_link()->SetTap([this](std::string_view bytes, bool host_line) {
-        if (window_) window_->ShowBytes(bytes, host_line);
-      });
-    }
+    app_.SetDebugTap([this](std::string_view bytes, app::TapSource source) {
+      if (window_) window_->ShowBytes(bytes, source);
+    });
     window_->show();
   } else if (!show && window_) {
     window_->close();

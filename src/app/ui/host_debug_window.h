@@ -1,7 +1,8 @@
 #pragma once
 
-// The host debug window: every byte the host line and the feed socket receive, in hexadecimal
-// and as characters, so that an engineer can see what a newsroom computer really sends.
+// The host debug window: every byte the host line and the feed socket receive, and every byte
+// of the MOS link both ways, in hexadecimal and as characters, so that an engineer can see
+// what a newsroom computer really sends and what the prompter answered.
 // View > Host Debug shows and hides it; Window > Host Debug brings it to the front.
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "app/application.h"
+#include "app/debug_tap.h"
 
 class QAction;
 class QPlainTextEdit;
@@ -25,7 +27,7 @@ class THostDebugForm : public QWidget {
  public:
   THostDebugForm(app::Application& app, QWidget* parent);
   // One row per 16 bytes: where they came from, the bytes in hexadecimal, the characters.
-  void ShowBytes(std::string_view bytes, bool host_line);
+  void ShowBytes(std::string_view bytes, app::TapSource source);
   QString Text() const;
 
   // The rows kept: the oldest go first.
