@@ -78,19 +78,23 @@ class PlacementTest : public testing::ProgramTest {
     EXPECT_GT(r.width(), 300);
   }
 
+  // The standard layout of Window > Default on the primary screen.
+  void ExpectStandardLayout() const {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form->frameGeometry()));
+    const app::MainPlace expected =
+        app::DefaultMainPlace({screen.x(), screen.y(), screen.width(), screen.height()});
+    EXPECT_EQ(form->isMaximized(), expected.maximised);
+    // A roomy screen keeps a column free beside the main window; a small one is all work area.
+    if (!expected.maximised) EXPECT_LE(form->frameGeometry().width(), screen.width() * 3 / 4);
+    EXPECT_GE(form->frameGeometry().width(), screen.width() * 3 / 4 - 8);
+    ExpectSideBySide();
+  }
 };
 
 TEST_F(PlacementTest, FirstStartShowsTheWorkWindowsSideBySideAndAToolBarOfPictures) {
   Start();
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(form->frameGeometry()));
-  const app::MainPlace expected =
-      app::DefaultMainPlace({screen.x(), screen.y(), screen.width(), screen.height()});
-  EXPECT_EQ(form->isMaximized(), expected.maximised);
-  // A roomy screen keeps a column free beside the main window; a small one is all work area.
-  if (!expected.maximised) EXPECT_LE(form->frameGeometry().width(), screen.width() * 3 / 4);
-  EXPECT_GE(form->frameGeometry().width(), screen.width() * 3 / 4 - 8);
-  ExpectSideBySide();
+  ExpectStandardLayout();
   // A window manager may give the window its size only after it has shown: the layout follows.
   form->showNormal();
   form->resize(form->width() - 120, form->height() - 60);
@@ -190,6 +194,13 @@ TEST_F(PlacementTest, WindowDefaultLaysTheWindowsOutAgain) {
   form->Item(QStringLiteral("WindowDefaultItem"))->trigger();
   EXPECT_TRUE(form->isMaximized() || OnSomeScreen(form->frameGeometry()));
   ExpectSideBySide();
+}
+
+TEST_F(PlacementTest, AConfigurationWithoutWindowPlacesStartsInTheStandardLayout) {
+  // As the README's MOS set-up is written: a section of its own and no window places.
+  dir.Write("telvn32.ini", "[MOS]\r\nmosID=PROMPTER\r\n");
+  Start();
+  ExpectStandardLayout();
 }
 
 TEST_F(PlacementTest, StoredPlacesComeBackOnScreenAndTheMaximisedStateIsKept) {

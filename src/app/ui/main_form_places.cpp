@@ -83,8 +83,8 @@ void TMainForm::ShowAtStart() {
   mdi_area_->viewport()->installEventFilter(this);
   app::PanelRect frame;
   Qt::WindowState state = Qt::WindowNoState;
-  if (app_.config_file_stamp() == 0) {
-    // No configuration yet: the standard layout on the primary screen.
+  if (!app_.main_place_stored()) {
+    // No place stored yet: the standard layout on the primary screen.
     const app::MainPlace place =
         app::DefaultMainPlace(areas.empty() ? RectOf(geometry()) : areas.front());
     frame = place.frame;
