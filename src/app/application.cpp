@@ -243,9 +243,11 @@ void Application::LoadConfiguration() {
   version.pixels_per_inch = host_.facts.pixels_per_inch;
   settings_.SetVersion(std::move(version));
   config_file_stamp_ = platform::FileWriteStamp(config_path_);
-  // A configuration written by hand (a MOS section, say) holds no window places yet: the main
-  // window then starts in the standard layout, as on a first start, not at the bare defaults.
-  main_place_stored_ = config_file_.Get("Main", "Width").has_value();
+}
+
+bool Application::ConfigHolds(config::Key key) const {
+  const config::KeySpec& spec = config::SpecOf(key);
+  return config_file_.Get(spec.section, spec.name).has_value();
 }
 
 void Application::LoadConfiguredLists() {

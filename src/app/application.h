@@ -268,8 +268,10 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   std::string RecentFileCaption(std::size_t index) const { return recent_files_.Caption(index); }
   void AddRecentFile(const std::string& path);
   const std::string& script_name() const { return files_.current_file_name(); }
-  // Whether the configuration read at start-up held the main window's place.
-  bool main_place_stored() const { return main_place_stored_; }
+  // Whether the configuration file gives the key. A configuration written by hand (a MOS
+  // section, say) holds no window places yet, and its windows take the standard layout rather
+  // than the bare defaults of their places.
+  bool ConfigHolds(config::Key key) const;
   int config_save_countdown() const { return config_save_countdown_; }
   void MarkConfigurationWritten() { config_save_countdown_ = 2; }
   int startup_state() const { return startup_state_; }
@@ -403,7 +405,6 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   std::unique_ptr<platform::Timer> status_message_timer_;
 
   std::int64_t config_file_stamp_ = 0;
-  bool main_place_stored_ = false;
   int config_save_countdown_ = 0;
   int startup_state_ = 0;
   bool first_pass_pending_ = true;

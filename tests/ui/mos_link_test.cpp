@@ -21,6 +21,8 @@
 #include "program_under_test.h"
 #include "prompt/speed_link.h"
 #include "runorder/story_status.h"
+#include "runorder/ui/run_grid.h"
+#include "runorder/ui/run_screen.h"
 
 namespace telvane::ui::testing {
 namespace {
@@ -269,6 +271,10 @@ TEST_F(MosLinkTest, TheNetworkButtonStartsAndStopsTheLinkWithItsLights) {
   auto* events = form->findChild<TMosEventForm*>(QStringLiteral("TMosEventForm"));
   ASSERT_NE(events, nullptr);
   EXPECT_TRUE(events->isVisible());
+  // With no stored place it opens beside the work area, never over the run order's rows.
+  const QWidget* rows = run->grid()->viewport();
+  EXPECT_FALSE(
+      events->frameGeometry().intersects(QRect(rows->mapToGlobal(QPoint(0, 0)), rows->size())));
   events->Refresh();
   auto* orders = events->findChild<QListWidget*>(QStringLiteral("RunningOrderList"));
   ASSERT_EQ(orders->count(), 1);

@@ -506,6 +506,7 @@ void TMainForm::ShowMosEvents(bool show) {
   if (!mos_events_) {
     mos_events_ = new TMosEventForm(app_, this);
     mos_events_->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceToolWindow(mos_events_, app_.ConfigHolds(Key::kMosTop));
   }
   mos_events_->show();
   mos_events_->raise();

@@ -83,7 +83,7 @@ void TMainForm::ShowAtStart() {
   mdi_area_->viewport()->installEventFilter(this);
   app::PanelRect frame;
   Qt::WindowState state = Qt::WindowNoState;
-  if (!app_.main_place_stored()) {
+  if (!app_.ConfigHolds(Key::kMainWidth)) {
     // No place stored yet: the standard layout on the primary screen.
     const app::MainPlace place =
         app::DefaultMainPlace(areas.empty() ? RectOf(geometry()) : areas.front());
