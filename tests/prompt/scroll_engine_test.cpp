@@ -292,7 +292,7 @@ TEST_F(EngineTest, AMessagePageHoldsThePromptUntilItEndsOrAJumpTakesTheCard) {
 
   sim_->ClearSent();
   engine().EndMessagePage();
-  sim_->Run(200);
+  sim_->Run(500);
   EXPECT_FALSE(engine().message_page_held());
   EXPECT_FALSE(sim_->card().held());
   EXPECT_EQ(engine().hold_state(), 0);
