@@ -182,6 +182,25 @@ TEST_F(BookmarkWindowsTest, SnapshotWindowListsClearsAndChoosesTheLineToPromptFr
   EXPECT_EQ(windows().bookmark_line(), second);
   EXPECT_EQ(app->store().current_line().get(), second);
 
+  // A selected slug line reads grey, a selected text line black.
+  store::e_object* slug = app->store().first_line();
+  ASSERT_TRUE(store::IsSlugLine(*slug));
+  Mark(slug, "EditSnapshotLineItem");
+  const auto darkest = [&](int row) {
+    grid->setCurrentCell(row, 0);
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualItemRect(grid->item(row, 0));
+    int least = 255;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        least = std::min(least, image.pixelColor(x, y).lightness());
+      }
+    }
+    return least;
+  };
+  EXPECT_GE(darkest(0), 100);
+  EXPECT_LT(darkest(1), 60);
+
   app->store().MarkChanged(false);
   vh.dialogs.answers = {platform::BoxAnswer::kOk};
   window->findChild<QToolButton*>(QStringLiteral("SnapshotClearBtn"))->click();

@@ -88,6 +88,8 @@ constexpr int kStyleRole = Qt::UserRole + 1;
 constexpr int kColourRole = Qt::UserRole + 2;
 // The line's character set: the text reads as the editor and the prompt show it.
 constexpr int kCharsetRole = Qt::UserRole + 3;
+// A slug line in the snapshot list: grey on silver when selected.
+constexpr int kSlugRole = Qt::UserRole + 4;
 
 QTableWidgetItem* StyledItem(const e_object& line) {
   const int charset = store::CharsetOf(line);
@@ -132,11 +134,15 @@ class StyledLineDelegate : public QStyledItemDelegate {
     const QByteArray colours = index.data(kColourRole).toByteArray();
     const int charset = index.data(kCharsetRole).toInt();
     const bool selected = (option.state & QStyle::State_Selected) != 0;
-    const QColor base = selected ? option.palette.color(QPalette::HighlightedText)
-                        : index.data(Qt::ForegroundRole).isValid()
-                            ? index.data(Qt::ForegroundRole).value<QBrush>().color()
-                            : QColor(Qt::black);
+    QColor base = selected ? option.palette.color(QPalette::HighlightedText)
+                  : index.data(Qt::ForegroundRole).isValid()
+                      ? index.data(Qt::ForegroundRole).value<QBrush>().color()
+                      : QColor(Qt::black);
     painter->save();
+    if (selected && index.data(kSlugRole).toBool()) {
+      painter->fillRect(option.rect, QColor(192, 192, 192));
+      base = QColor(128, 128, 128);
+    }
     const QRect cell = option.rect.adjusted(2, 0, -2, 0);
     painter->setClipRect(cell);
     int x = cell.left();
@@ -477,7 +483,10 @@ void BookmarkWindows::RefreshSnapshots() {
   for (int row = 0; row < count; ++row) {
     const e_object& line = *snapshot_rows_[row];
     QTableWidgetItem* item = StyledItem(line);
-    if (store::IsSlugLine(line)) item->setForeground(QColor(192, 192, 192));
+    if (store::IsSlugLine(line)) {
+      item->setForeground(QColor(192, 192, 192));
+      item->setData(kSlugRole, true);
+    }
     snapshot_grid_->setItem(row, 0, item);
   }
   if (!bookmark_line_ && count > 0) bookmark_line_ = snapshot_rows_.front();
