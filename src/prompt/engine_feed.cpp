@@ -99,6 +99,7 @@ bool ScrollEngine::CopyPage(int kind) {
   try {
     // 1. A page of the prompt takes the place of a message page.
     message_page_held_ = false;
+    message_page_ended_ = false;
     MarkBusy();
     const bool new_page = kind == 1 || blanked_page_;
     Send(new_page ? CardCommand::kNewPage : CardCommand::kRefreshPage, SpeedArgument());

@@ -386,7 +386,10 @@ void ScrollEngine::CarryOut(HeldOp op) {
       if (op == HeldOp::kColourTables) card_.SendColourTables();
       card_.SendSetUp(blanked_);
       // The card stays held under a prompt message page.
-      if (!blanked_ && (op == HeldOp::kCueAdjustment || !message_page_held_)) Release();
+      if (!blanked_ &&
+          (op == HeldOp::kCueAdjustment || !message_page_held_ || message_page_ended_)) {
+        Release();
+      }
       break;
     case HeldOp::kMessagePageForward:
     case HeldOp::kMessagePage:
@@ -465,7 +468,12 @@ void ScrollEngine::EndMessagePage() {
     }
     return;
   }
-  if (!message_page_held_ || hold_state_ != 3) return;
+  if (!message_page_held_) return;
+  if (hold_state_ != 3) {
+    // Another operation waits for its hold: it brings the prompt back as it releases.
+    message_page_ended_ = true;
+    return;
+  }
   if (blanked_) {
     RestorePromptPage();
     return;
@@ -475,6 +483,7 @@ void ScrollEngine::EndMessagePage() {
 
 void ScrollEngine::RestorePromptPage() {
   message_page_held_ = false;
+  message_page_ended_ = false;
   update_pending_ = true;
   ResyncFeed();
 }
@@ -517,6 +526,7 @@ void ScrollEngine::RequestStart(StartKind kind, e_object* line, Origin origin) {
 
 void ScrollEngine::RequestStop(bool close_after, Origin origin) {
   message_page_held_ = false;
+  message_page_ended_ = false;
   if (!prompting_) {
     start_requested_ = false;
     if (close_after) view_.CloseMainWindow();
@@ -647,6 +657,7 @@ void ScrollEngine::StopSteps() {
   }
   blanked_page_ = false;
   message_page_held_ = false;
+  message_page_ended_ = false;
   view_.PromptingChanged(false);
   // 3.
   Send(CardCommand::kNoOp);

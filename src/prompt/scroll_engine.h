@@ -399,6 +399,8 @@ class ScrollEngine : public SpeedEngine {
   bool blanked_ = false;
   bool blanked_page_ = false;
   bool message_page_held_ = false;
+  // The message was taken down while another operation waited for the hold.
+  bool message_page_ended_ = false;
   int last_hand_speed_ = -1;
   std::optional<platform::Milliseconds> busy_since_;
   Counters counters_;

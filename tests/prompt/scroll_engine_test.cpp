@@ -260,8 +260,8 @@ TEST_F(EngineTest, StopDuringAHoldWaitsForTheCardsAnswer) {
 }
 
 // A prompt message page holds the prompt under it: a set-up block re-sent meanwhile keeps the
-// hold, and the prompt comes back where it was when the message ends, or on its story when a
-// jump takes the card.
+// hold, and the prompt comes back where it was when the message ends (also while another
+// operation waits for its hold), or on its story when a jump takes the card.
 TEST_F(EngineTest, AMessagePageHoldsThePromptUntilItEndsOrAJumpTakesTheCard) {
   StartAt("5", 45);
   sim_->Run(3000);
@@ -300,6 +300,17 @@ TEST_F(EngineTest, AMessagePageHoldsThePromptUntilItEndsOrAJumpTakesTheCard) {
   EXPECT_LT(lit_rows(), sim_->card().VisibleRows() / 2);
   EXPECT_EQ(sim_->run_order().air_story()->story_id, on_air);
   EXPECT_TRUE(engine().prompting());
+
+  // Taken down while a set-up block waits for its hold: that hold brings the prompt back.
+  engine().HoldForMessagePage();
+  sim_->Run(200);
+  ASSERT_TRUE(engine().message_page_held());
+  engine().RequestHeldOperation(HeldOp::kSetUp);
+  engine().EndMessagePage();
+  sim_->Run(500);
+  EXPECT_FALSE(engine().message_page_held());
+  EXPECT_FALSE(sim_->card().held());
+  EXPECT_LT(lit_rows(), sim_->card().VisibleRows() / 2);
 
   engine().HoldForMessagePage();
   sim_->Run(200);
