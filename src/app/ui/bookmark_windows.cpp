@@ -134,7 +134,10 @@ class StyledLineDelegate : public QStyledItemDelegate {
     const QByteArray colours = index.data(kColourRole).toByteArray();
     const int charset = index.data(kCharsetRole).toInt();
     const bool selected = (option.state & QStyle::State_Selected) != 0;
-    QColor base = selected ? option.palette.color(QPalette::HighlightedText)
+    // The selection's text colour of the window's state: black on silver while inactive.
+    const QPalette::ColorGroup group =
+        (option.state & QStyle::State_Active) != 0 ? QPalette::Active : QPalette::Inactive;
+    QColor base = selected ? option.palette.color(group, QPalette::HighlightedText)
                   : index.data(Qt::ForegroundRole).isValid()
                       ? index.data(Qt::ForegroundRole).value<QBrush>().color()
                       : QColor(Qt::black);
