@@ -239,7 +239,6 @@ constexpr int SystemColour(int n) {
   B(PromptBlank, "Prompt", "Blank", true) \
   B(PromptBackgroundClock, "Prompt", "Background Clock", false) \
   B(PromptBackgroundMessage, "Prompt", "Background Message", false) \
-  B(PromptBackgroundTimer, "Prompt", "Background Timer", false) \
   B(PromptBackgroundSeparator, "Prompt", "Background Separator", false) \
   B(PromptBackgroundTimerAutoTrig, "Prompt", "Background Timer Auto Trig", false) \
   B(PromptBackgroundAutoSlug, "Prompt", "Background Auto Slug", false) \

@@ -153,11 +153,7 @@ bool Overlays::band_on() const {
 }
 
 bool Overlays::BandTimerOn() const {
-  return settings_.Bool(Key::kPromptBackgroundTimer);
-}
-
-void Overlays::SetBandTimer(bool on) {
-  settings_.SetBool(Key::kPromptBackgroundTimer, on);
+  return band_timer_on_;
 }
 
 // The timer takes the clock's place while it is on.

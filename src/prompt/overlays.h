@@ -68,9 +68,9 @@ class Overlays {
   void SetBackgroundMessage(std::string text);
   const std::string& background_message() const { return background_message_; }
 
-  // The band's timer in the clock's place (Options > Bgnd Timer, "Background Timer").
-  void SetBandTimer(bool on);
-  bool band_timer_on() const { return BandTimerOn(); }
+  // The band's timer in the clock's place (Options > Bgnd Timer), for this session.
+  void SetBandTimer(bool on) { band_timer_on_ = on; }
+  bool band_timer_on() const { return band_timer_on_; }
   // The band's count-down: from the editor's button (automatic false) or the function button
   // and timing lines (automatic true). An automatic start switches the band's timer on when
   // it is off, and off again once the count reaches 0.
@@ -138,6 +138,7 @@ class Overlays {
   Countdown background_timer_;
   bool background_timer_automatic_ = false;
   bool clock_mode_ = false;
+  bool band_timer_on_ = false;
   bool timer_mode_ = false;
   Countdown timer_;
   std::string clock_page_time_;

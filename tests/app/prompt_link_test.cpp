@@ -1,7 +1,6 @@
 // What the operator sees of the prompt's hooks in the running shell: a hand controller's
 // function button marking lines, starting the band's timer or switching inverse video; the
-// band's timer item from the configuration; the prompt speed that outlives the program, and the
-// configuration's "Air Margin".
+// prompt speed that outlives the program, and the configuration's "Air Margin".
 
 #include <gtest/gtest.h>
 
@@ -49,15 +48,6 @@ TEST_F(ShellTest, FunctionButtonMarksTheLineStartsTheBandTimerOrSaysWhatIsMissin
     EXPECT_EQ(app->settings().Bool(config::Key::kPcCardInverse), on);
     EXPECT_EQ(app->render_options().inverse_video, on);
   }
-}
-
-// "Background Timer" of the configuration: the band's timer item as the last session left it.
-TEST_F(ShellTest, TheBandTimerItemComesFromTheConfiguration) {
-  dir.Write("telvn32.ini", "[Prompt]\r\nBackground Timer=1\r\n");
-  Start();
-  RunStartup();
-  EXPECT_TRUE(app->overlays().band_timer_on());
-  EXPECT_EQ(app->overlays().band_content().time, "00:00:00");
 }
 
 // The prompt's speed is kept with the configuration and read again at the next start.

@@ -213,7 +213,7 @@ TEST_F(OverlayWindowsTest, TheBandTimerCountsFromTheEditorAndANewMessageFlashesT
   EXPECT_TRUE(timer_data->isVisibleTo(edit));
   timer_data->setText(QStringLiteral("0:05"));
   timer_button->click();
-  EXPECT_TRUE(app->settings().Bool(Key::kPromptBackgroundTimer));
+  EXPECT_TRUE(app->overlays().band_timer_on());
   EXPECT_EQ(app->overlays().band_content().time, "00:00:05");
   vh.loop.Advance(2000);
   EXPECT_EQ(app->overlays().band_content().time, "00:00:03");
