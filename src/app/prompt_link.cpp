@@ -37,7 +37,6 @@ std::string NotAvailable(std::string_view feature) {
 }  // namespace
 
 void PromptLink::FunctionButton(int function) {
-  // Inverse video comes with the presenter display's colour options.
   switch (function) {
     case prompt::function_button::kCaptions:
       app_.serial_link().ToggleCaptions();
@@ -53,9 +52,15 @@ void PromptLink::FunctionButton(int function) {
         prompt::SetBookmark(app_.store(), *line);
       }
       break;
-    case prompt::function_button::kInverse:
-      StatusMessage(NotAvailable("Function button: inverse video"));
+    case prompt::function_button::kInverse: {
+      // As "&Inverse Video" of the Prompt menu: the next page the card takes is drawn so, and
+      // the button's lamp shows it.
+      const bool on = !app_.settings().Bool(config::Key::kPcCardInverse);
+      app_.settings().SetBool(config::Key::kPcCardInverse, on);
+      app_.SettingsChanged();
+      if (windows_ != nullptr) windows_->InverseVideoChanged(on);
       break;
+    }
     case prompt::function_button::kTimer:
       app_.overlays().StartBackgroundTimer(
           app_.settings().Int(config::Key::kPromptBackgroundTimerFunctionPreset), true);
@@ -71,14 +76,18 @@ void PromptLink::HeldOperation(prompt::HeldOp op) {
     case prompt::HeldOp::kRefreshRunOrder:
       if (windows_ != nullptr) windows_->CurrentStoryChanged();
       break;
-    case prompt::HeldOp::kEditorRefresh:
     case prompt::HeldOp::kMainRefresh:
     case prompt::HeldOp::kMainRefreshOther:
+      // The background band switched while prompting goes out under this hold.
+      app_.overlays().CarryOutBandSwitch();
+      app_.RefreshScriptWindows();
+      break;
+    case prompt::HeldOp::kEditorRefresh:
       app_.RefreshScriptWindows();
       break;
     case prompt::HeldOp::kMessagePageForward:
     case prompt::HeldOp::kMessagePage:
-      StatusMessage(NotAvailable("Prompt message page"));
+      app_.overlays().SendHeldMessagePage();
       break;
     case prompt::HeldOp::kQueueRefresh:
       StatusMessage(NotAvailable("Queue refresh"));

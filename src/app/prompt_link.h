@@ -29,6 +29,9 @@ class PromptWindows {
   virtual void CurrentStoryChanged() = 0;
   // The prompt output opened; the soft card when it runs in this program, else null.
   virtual void OutputOpened(devices::SoftCard* card) = 0;
+  // Inverse video was switched from a hand controller's function button: the menu item's
+  // check mark and the preview follow.
+  virtual void InverseVideoChanged(bool on) = 0;
 };
 
 class PromptLink : public prompt::ScrollEngineView, public devices::OutputReporter {

@@ -1,6 +1,7 @@
 #include "prompt/bookmarks.h"
 
 #include <algorithm>
+#include <string>
 
 #include "store/line_fit.h"
 
@@ -49,6 +50,30 @@ bool SetBookmark(store::ScriptStore& store, e_object& line) {
   store.notices().MarkersChanged();
   store.notices().Redraw();
   return true;
+}
+
+bool TypeIntoBookmarkName(store::ScriptStore& store, e_object& line, std::string_view typed,
+                          bool first_key) {
+  std::string name = first_key ? std::string() : line.bookmark_name;
+  if (typed.empty()) {
+    if (!name.empty()) name.pop_back();
+  } else {
+    name += typed;
+  }
+  if (name == line.bookmark_name) return false;
+  line.bookmark_name = std::move(name);
+  store.MarkChanged(true);
+  return true;
+}
+
+NameCellLook NameCellLookOf(const e_object& line, bool selected, bool typing) {
+  const bool left_out = (line.flags2 & store::line_state::kOutOfTotals) != 0;
+  if (typing) {
+    if (line.bookmark_name.empty()) return NameCellLook::kTypingEmpty;
+    return left_out ? NameCellLook::kTypingLeftOut : NameCellLook::kTypingHighlight;
+  }
+  if (selected) return NameCellLook::kSelected;
+  return left_out ? NameCellLook::kPlainLeftOut : NameCellLook::kPlain;
 }
 
 std::vector<e_object*> ParagraphFrom(const store::ScriptStore& store, e_object& start) {

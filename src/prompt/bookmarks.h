@@ -26,6 +26,24 @@ int ClearMarkers(store::ScriptStore& store, std::uint32_t flag);
 // keeps its name). Yields whether the line was marked now.
 bool SetBookmark(store::ScriptStore& store, store::e_object& line);
 
+// One key typed into a bookmark's name in the bookmarks window: the first key after the
+// name's cell was selected replaces the name (Backspace empties it), later keys append and
+// Backspace takes the last character off. typed is the key's character in the line's code
+// page, empty for Backspace. The script is marked changed; yields whether the name changed.
+bool TypeIntoBookmarkName(store::ScriptStore& store, store::e_object& line, std::string_view typed,
+                          bool first_key);
+
+// How a name cell of the bookmarks window is coloured.
+enum class NameCellLook {
+  kPlain,            // black on white
+  kPlainLeftOut,     // silver on white: a story left out of program totals
+  kSelected,         // black on silver
+  kTypingEmpty,      // red: a name typed away to nothing
+  kTypingLeftOut,    // grey on silver
+  kTypingHighlight,  // the highlight colours
+};
+NameCellLook NameCellLookOf(const store::e_object& line, bool selected, bool typing);
+
 // The paragraph that starts at a bookmark: the line and the lines that follow it while the
 // paragraph runs on, up to the next bookmark or slug line.
 std::vector<store::e_object*> ParagraphFrom(const store::ScriptStore& store,

@@ -97,7 +97,9 @@ bool ScrollEngine::SendRows(int rows, bool hooks, bool caption_fill) {
 
 bool ScrollEngine::CopyPage(int kind) {
   try {
-    // 1.
+    // 1. A page of the prompt takes the place of a message page.
+    message_page_held_ = false;
+    message_page_ended_ = false;
     MarkBusy();
     const bool new_page = kind == 1 || blanked_page_;
     Send(new_page ? CardCommand::kNewPage : CardCommand::kRefreshPage, SpeedArgument());
@@ -268,18 +270,22 @@ bool ScrollEngine::UpdateNeeded(const e_object* edited) const {
 void ScrollEngine::RememberFeed() {
   if (!prompting_) return;
   if (!update_pending_ && !update_due_) {
-    Set(remembered_feed_, forward_ ? Stepped(feed(), -kPreviewRows) : feed());
-    Set(remembered_top_, preview_top());
-    remembered_valid_ = true;
-    remembered_story_.clear();
-    if (options_.live_on_air_update) {
-      if (const r_object* story = run_order_.StoryOfLine(remembered_feed_.line.get())) {
-        remembered_story_ = story->story_id;
-      }
-    }
+    RememberPlace();
     update_pending_ = true;
   }
   RestartUpdateTimer();
+}
+
+void ScrollEngine::RememberPlace() {
+  Set(remembered_feed_, forward_ ? Stepped(feed(), -kPreviewRows) : feed());
+  Set(remembered_top_, preview_top());
+  remembered_valid_ = true;
+  remembered_story_.clear();
+  if (options_.live_on_air_update) {
+    if (const r_object* story = run_order_.StoryOfLine(remembered_feed_.line.get())) {
+      remembered_story_ = story->story_id;
+    }
+  }
 }
 
 void ScrollEngine::EditDone() {

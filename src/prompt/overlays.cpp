@@ -28,7 +28,13 @@ Overlays::Overlays(config::Settings& settings, ScrollEngine& engine, const platf
       engine_(engine),
       clock_(clock),
       program_dir_(std::move(program_dir)),
-      band_look_(BandLookFrom(settings)) {}
+      band_look_(BandLookFrom(settings)) {
+  engine_.on_page_after_stop = [this] { return PageAfterStop(); };
+}
+
+Overlays::~Overlays() {
+  engine_.on_page_after_stop = nullptr;
+}
 
 void Overlays::LoadMessages() {
   for (int number = 1; number <= kPromptMessageCount; ++number) {
@@ -70,20 +76,74 @@ MessagePageLook Overlays::MessageLook() const {
   return MessagePageLookFrom(settings_, message(selected()));
 }
 
-bool Overlays::ShowMessagePage(bool on) {
-  if (!on) {
-    if (message_page_shown_) {
-      message_page_shown_ = false;
-      engine_.ShowIdlePage();
+void Overlays::ShowMessagePage(bool on) {
+  if (on == message_page_down_) return;
+  message_page_down_ = on;
+  if (engine_.prompting()) {
+    if (on) {
+      engine_.HoldForMessagePage();
+    } else {
+      engine_.EndMessagePage();
     }
-    return false;
+    return;
   }
-  message_page_shown_ = engine_.ShowPage(DrawMessagePage(faces_, MessageLook()));
-  return message_page_shown_;
+  if (on) {
+    SyncClockSetUp();
+    engine_.ShowPage(DrawMessagePage(faces_, MessageLook()));
+  } else {
+    ShowClockOrIdlePage();
+  }
+}
+
+void Overlays::SendHeldMessagePage() {
+  if (message_page_down_) engine_.ShowPage(DrawMessagePage(faces_, MessageLook()));
 }
 
 void Overlays::MessageEdited() {
-  if (message_page_shown_) engine_.ShowPage(DrawMessagePage(faces_, MessageLook()));
+  if (message_page_shown()) engine_.ShowPage(DrawMessagePage(faces_, MessageLook()));
+}
+
+void Overlays::ShowClockOrIdlePage() {
+  clock_page_time_.clear();
+  if (clock_page_shown()) {
+    ShowClockPage();
+  } else {
+    SyncClockSetUp();
+    engine_.ShowIdlePage();
+  }
+}
+
+void Overlays::SyncClockSetUp() {
+  if (engine_.prompting()) {
+    // Prompting sends its own set-up block.
+    clock_set_up_ = false;
+    return;
+  }
+  const bool wanted = clock_page_shown();
+  if (wanted == clock_set_up_) return;
+  clock_set_up_ = wanted;
+  if (wanted) {
+    engine_.PrepareClockPage();
+  } else {
+    engine_.RestoreCue();
+  }
+}
+
+bool Overlays::PageAfterStop() {
+  was_prompting_ = false;
+  if (settings_.Bool(Key::kPromptBackgroundAutoSlug)) SetBackgroundMessage({});
+  // A band switched while the stop was on its way never got its hold.
+  if (band_switch_pending_) ApplyBandSwitch();
+  clock_set_up_ = false;
+  clock_page_time_.clear();
+  if (clock_page_shown()) {
+    ShowClockPage();
+    return true;
+  }
+  if (!message_page_down_) return false;
+  engine_.RestoreCue();
+  engine_.ShowPage(DrawMessagePage(faces_, MessageLook()));
+  return true;
 }
 
 bool Overlays::band_on() const {
@@ -128,10 +188,25 @@ bool Overlays::BandSettingsChanged() {
     band_look_.message_on = false;
     accepted = false;
   }
+  if (engine_.prompting()) {
+    band_switch_pending_ = true;
+    engine_.RequestHeldOperation(HeldOp::kMainRefresh);
+  } else {
+    ApplyBandSwitch();
+  }
+  return accepted;
+}
+
+void Overlays::CarryOutBandSwitch() {
+  if (!band_switch_pending_) return;
+  ApplyBandSwitch();
+}
+
+void Overlays::ApplyBandSwitch() {
+  band_switch_pending_ = false;
   band_rect_ = band_on() ? BandRectOf(faces_, band_look_) : devices::BandRect{};
   engine_.SendSetUp();
   SendBand();
-  return accepted;
 }
 
 void Overlays::SetBackgroundMessage(std::string text) {
@@ -151,7 +226,7 @@ void Overlays::SendBand() {
 
 void Overlays::StartBackgroundTimer(long long seconds, bool automatic) {
   if (automatic && !BandTimerOn()) {
-    band_timer_on_ = true;
+    SetBandTimer(true);
     background_timer_automatic_ = true;
     background_timer_.Start(seconds, clock_.Now());
     BandSettingsChanged();
@@ -171,7 +246,7 @@ void Overlays::StopBackgroundTimerAtZero() {
   background_timer_.Stop();
   if (!background_timer_automatic_) return;
   background_timer_automatic_ = false;
-  band_timer_on_ = false;
+  SetBandTimer(false);
   BandSettingsChanged();
 }
 
@@ -189,8 +264,9 @@ void Overlays::SetClockMode(bool on) {
   clock_page_time_.clear();
   if (on) {
     ShowClockPage();
-  } else if (!engine_.prompting() && !message_page_shown_) {
-    engine_.ShowIdlePage();
+  } else if (!engine_.prompting() && !message_page_down_) {
+    // Switched off: the cue and the idle page come back.
+    ShowClockOrIdlePage();
   }
 }
 
@@ -205,7 +281,7 @@ void Overlays::SetTimerMode(bool on) {
   }
   clock_page_time_.clear();
   // Until the timer starts the card shows what it shows without a page.
-  if (page_was_shown && !clock_page_shown()) engine_.ShowIdlePage();
+  if (page_was_shown && !clock_page_shown()) ShowClockOrIdlePage();
 }
 
 void Overlays::StartTimer(long long seconds) {
@@ -222,7 +298,7 @@ void Overlays::StopTimer() {
   const bool page_was_shown = clock_page_shown();
   timer_.Stop();
   clock_page_time_.clear();
-  if (page_was_shown) engine_.ShowIdlePage();
+  if (page_was_shown) ShowClockOrIdlePage();
 }
 
 void Overlays::ShowClockPage() {
@@ -231,6 +307,7 @@ void Overlays::ShowClockPage() {
     clock_page_time_.clear();
     return;
   }
+  SyncClockSetUp();
   const std::string text = PageText();
   if (text != clock_page_time_ && engine_.ShowPage(DrawClockPage(faces_, ClockLook(), text))) {
     clock_page_time_ = text;
@@ -243,6 +320,7 @@ void Overlays::Tick() {
     SetBackgroundMessage({});
   }
   was_prompting_ = prompting;
+  if (prompting) clock_set_up_ = false;
   if (flash_ticks_ > 0) --flash_ticks_;
   StopBackgroundTimerAtZero();
   ShowClockPage();

@@ -23,6 +23,9 @@ class Overlays {
  public:
   Overlays(config::Settings& settings, ScrollEngine& engine, const platform::Clock& clock,
            std::string program_dir);
+  ~Overlays();
+  Overlays(const Overlays&) = delete;
+  Overlays& operator=(const Overlays&) = delete;
 
   // The eight prompt messages, numbered 1 to 8, read from and written to their files. A
   // message that cannot be written is named in the failure.
@@ -33,10 +36,18 @@ class Overlays {
   int selected() const;
   void Select(int number);
 
-  // The display button: the selected message on the card while it is down. Not while
-  // prompting; yields whether the page is shown. Releasing it brings back the idle page.
-  bool ShowMessagePage(bool on);
-  bool message_page_shown() const { return message_page_shown_; }
+  // The display button: the selected message on the card while it is down; while prompting
+  // the prompt is held under it. Releasing it brings back the prompt, the clock or timer
+  // page, or the idle page.
+  void ShowMessagePage(bool on);
+  bool message_page_down() const { return message_page_down_; }
+  // Whether the card shows the message now: a story jump or a stop that releases the held
+  // prompt takes the message off.
+  bool message_page_shown() const {
+    return message_page_down_ && (!engine_.prompting() || engine_.message_page_held());
+  }
+  // The prompt is held for the message: the page goes out.
+  void SendHeldMessagePage();
   // The shown message again after an edit.
   void MessageEdited();
   MessagePageLook MessageLook() const;
@@ -46,10 +57,13 @@ class Overlays {
   BandLook band_look() const { return band_look_; }
   BandContent band_content() const;
   devices::BandRect band_rect() const { return band_rect_; }
-  // Background clock or message switched, or their font or position changed: the geometry
-  // again, the set-up block and the band. A message at a centre position is refused (false)
-  // and stays off.
+  // Background clock, timer or message switched, or their font or position changed: the
+  // geometry again, the set-up block and the band; while prompting all three wait for the
+  // card's hold (held operation 18). A message at a centre position is refused (false) and
+  // stays off.
   bool BandSettingsChanged();
+  // The band switch asked for while prompting, once the card is held.
+  void CarryOutBandSwitch();
   // A new message flashes first when flashing is set up.
   void SetBackgroundMessage(std::string text);
   const std::string& background_message() const { return background_message_; }
@@ -81,7 +95,7 @@ class Overlays {
   // Whether the clock or timer page is what the card shows now.
   bool clock_page_shown() const {
     return (clock_mode_ || (timer_mode_ && timer_.started())) && !engine_.prompting() &&
-           !message_page_shown_;
+           !message_page_down_;
   }
   ClockPageLook ClockLook() const { return ClockPageLookFrom(settings_, timer_mode_); }
   // The text of the clock or timer page.
@@ -98,6 +112,13 @@ class Overlays {
   bool BandTimerOn() const;
   void SendBand();
   void ShowClockPage();
+  // The card's set-up for what it shows: the cue hidden under a clock or timer page.
+  void SyncClockSetUp();
+  // After a stop: the clock, timer or message page in place of the idle page.
+  bool PageAfterStop();
+  // The clock or timer page, else the idle page.
+  void ShowClockOrIdlePage();
+  void ApplyBandSwitch();
   void StopBackgroundTimerAtZero();
 
   config::Settings& settings_;
@@ -105,17 +126,19 @@ class Overlays {
   const platform::Clock& clock_;
   std::string program_dir_;
   std::array<std::string, kPromptMessageCount> messages_;
-  bool message_page_shown_ = false;
+  bool message_page_down_ = false;
+  bool clock_set_up_ = false;
+  bool band_switch_pending_ = false;
   std::string background_message_;
   BandLook band_look_;
   devices::BandRect band_rect_;
   BandContent band_shown_;
   // Ticks of flashing left; the message shows while the count is even.
   int flash_ticks_ = 0;
-  bool band_timer_on_ = false;
   Countdown background_timer_;
   bool background_timer_automatic_ = false;
   bool clock_mode_ = false;
+  bool band_timer_on_ = false;
   bool timer_mode_ = false;
   Countdown timer_;
   std::string clock_page_time_;

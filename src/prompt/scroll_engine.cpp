@@ -385,13 +385,20 @@ void ScrollEngine::CarryOut(HeldOp op) {
     case HeldOp::kCueAdjustment:
       if (op == HeldOp::kColourTables) card_.SendColourTables();
       card_.SendSetUp(blanked_);
-      if (!blanked_) Release();
+      // The card stays held under a prompt message page.
+      if (!blanked_ &&
+          (op == HeldOp::kCueAdjustment || !message_page_held_ || message_page_ended_)) {
+        Release();
+      }
       break;
     case HeldOp::kMessagePageForward:
-      forward_ = true;
-      view_.HeldOperation(op);
-      break;
     case HeldOp::kMessagePage:
+      if (op == HeldOp::kMessagePageForward) forward_ = true;
+      RememberPlace();
+      message_page_held_ = true;
+      // The prompt that follows the message is a page start, so the card scrolls nothing
+      // of the message.
+      blanked_page_ = true;
       view_.HeldOperation(op);
       break;
     case HeldOp::kBlank:
@@ -431,7 +438,54 @@ void ScrollEngine::CarryOut(HeldOp op) {
 }
 
 void ScrollEngine::Release() {
-  if (hold_state_ == 3 && prompting_ && !stop_requested_ && !start_requested_) hold_state_ = 4;
+  if (hold_state_ != 3 || !prompting_ || stop_requested_ || start_requested_) return;
+  // Never released into a message page: the prompt comes back first.
+  if (message_page_held_) {
+    RestorePromptPage();
+    // The page found its story dropped and asked for a story jump instead.
+    if (hold_state_ != 3) return;
+  }
+  hold_state_ = 4;
+}
+
+void ScrollEngine::HoldForMessagePage() {
+  if (!prompting_ || stop_requested_) return;
+  RequestHeldOperation(forward_ ? HeldOp::kMessagePage : HeldOp::kMessagePageForward);
+}
+
+void ScrollEngine::EndMessagePage() {
+  if (!prompting_) return;
+  const bool waiting =
+      held_op_ == HeldOp::kMessagePage || held_op_ == HeldOp::kMessagePageForward ||
+      deferred_op_ == HeldOp::kMessagePage || deferred_op_ == HeldOp::kMessagePageForward;
+  if (waiting && (hold_state_ == 1 || hold_state_ == 2)) {
+    // Not shown yet: the hold goes on its way with nothing to do.
+    if (held_op_ == HeldOp::kMessagePage || held_op_ == HeldOp::kMessagePageForward) {
+      held_op_ = HeldOp::kNothing;
+    }
+    if (deferred_op_ == HeldOp::kMessagePage || deferred_op_ == HeldOp::kMessagePageForward) {
+      deferred_op_ = HeldOp::kNone;
+    }
+    return;
+  }
+  if (!message_page_held_) return;
+  if (hold_state_ != 3) {
+    // Another operation waits for its hold: it brings the prompt back as it releases.
+    message_page_ended_ = true;
+    return;
+  }
+  if (blanked_) {
+    RestorePromptPage();
+    return;
+  }
+  Release();
+}
+
+void ScrollEngine::RestorePromptPage() {
+  message_page_held_ = false;
+  message_page_ended_ = false;
+  update_pending_ = true;
+  ResyncFeed();
 }
 
 void ScrollEngine::RequestHeldOperation(HeldOp op) {
@@ -471,6 +525,8 @@ void ScrollEngine::RequestStart(StartKind kind, e_object* line, Origin origin) {
 }
 
 void ScrollEngine::RequestStop(bool close_after, Origin origin) {
+  message_page_held_ = false;
+  message_page_ended_ = false;
   if (!prompting_) {
     start_requested_ = false;
     if (close_after) view_.CloseMainWindow();
@@ -600,6 +656,8 @@ void ScrollEngine::StopSteps() {
     view_.BlankChanged(false);
   }
   blanked_page_ = false;
+  message_page_held_ = false;
+  message_page_ended_ = false;
   view_.PromptingChanged(false);
   // 3.
   Send(CardCommand::kNoOp);
@@ -607,8 +665,9 @@ void ScrollEngine::StopSteps() {
   e_object* current = store_.current_line().get();
   if (current != nullptr) view_.ShowLineInEditor(current);
   run_order_.ClearAirStory();
-  // 5.
-  SendIdlePage();
+  // 5. and 6.: a clock, timer or message page keeps its own set-up.
+  const bool page_in_place = on_page_after_stop && on_page_after_stop();
+  if (!page_in_place) SendIdlePage();
   view_.PreviewChanged();
   // 6.
   const bool panel_open = panel_ != nullptr && panel_->open();
@@ -627,7 +686,7 @@ void ScrollEngine::StopSteps() {
   update_pending_ = false;
   update_due_ = false;
   ClearBusy();
-  card_.SendSetUp(false);
+  if (!page_in_place) card_.SendSetUp(false);
   hold_off_timer_->Start(kHoldOffMs);
   // 7.
   if (close) view_.CloseMainWindow();
@@ -638,9 +697,25 @@ void ScrollEngine::SendIdlePage() {
 }
 
 bool ScrollEngine::ShowPage(const std::vector<std::uint8_t>& page) {
-  if (prompting_ || page.size() != static_cast<std::size_t>(kRowBytes) * kPageRows) return false;
+  const bool held_for_page = message_page_held_ && hold_state_ == 3;
+  if ((prompting_ && !held_for_page) ||
+      page.size() != static_cast<std::size_t>(kRowBytes) * kPageRows) {
+    return false;
+  }
   SendRows(CardCommand::kNewPage, page);
   return true;
+}
+
+void ScrollEngine::PrepareClockPage() {
+  if (prompting_) return;
+  card_.SendColourTables();
+  card_.SendSetUp(true);
+  Send(CardCommand::kBlack);
+  card_.WaitForEvent(CardEvent::kAck, 1000);
+}
+
+void ScrollEngine::RestoreCue() {
+  if (!prompting_) card_.SendSetUp(false);
 }
 
 void ScrollEngine::SendBand(const std::vector<std::uint8_t>& band) {
@@ -648,7 +723,9 @@ void ScrollEngine::SendBand(const std::vector<std::uint8_t>& band) {
 }
 
 void ScrollEngine::SendSetUp() {
-  if (prompting_) {
+  if (prompting_ && hold_state_ == 3 && !stop_requested_) {
+    card_.SendSetUp(blanked_);
+  } else if (prompting_) {
     RequestHeldOperation(HeldOp::kSetUp);
   } else {
     card_.SendSetUp(false);

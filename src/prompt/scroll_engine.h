@@ -233,12 +233,30 @@ class ScrollEngine : public SpeedEngine {
   void ShowIdlePage() {
     if (!prompting_) SendIdlePage();
   }
-  // A whole page of colour numbers (896 rows) in place of the script, while not prompting: a
-  // prompt message or the clock. Yields whether it was sent.
+  // A whole page of colour numbers (896 rows) in place of the script: a prompt message or the
+  // clock while not prompting, or the prompt message while the prompt is held for it (held
+  // operations 6 and 7). Yields whether it was sent.
   bool ShowPage(const std::vector<std::uint8_t>& page);
+  // The prompt message page while prompting: the card is held (held operation 6 when going
+  // backward, so that the page comes back going forward, else 7) and stays held while the
+  // message is up. Ending it re-sends the prompt's page where it was and releases the card;
+  // any other operation that releases the card ends it the same way.
+  void HoldForMessagePage();
+  void EndMessagePage();
+  bool message_page_held() const { return message_page_held_; }
+  // Clock and timer pages show without the cue marker: the colour tables, the set-up block
+  // with the cue hidden and black, before the first clock page; the cue comes back with the
+  // set-up block once the page goes. Not while prompting.
+  void PrepareClockPage();
+  void RestoreCue();
+  // Called as a stop ends, in place of sending the idle page and the set-up block: puts the
+  // clock, timer or message page back when one is on, and yields whether it did.
+  std::function<bool()> on_page_after_stop;
+  devices::CardKind card_kind() const { return card_.kind(); }
   // The background band's rows; the card lays them over whatever it shows.
   void SendBand(const std::vector<std::uint8_t>& band);
-  // The set-up block again after the band moved: at once, or held while prompting.
+  // The set-up block again after the band moved: at once, or held while prompting (at once
+  // when the card is already held for an operation).
   void SendSetUp();
 
   // Requests a held operation (only while prompting; a pending stop is never overwritten).
@@ -301,6 +319,10 @@ class ScrollEngine : public SpeedEngine {
   void RefreshPreview();
   void CheckSlugPause();
   void SendIdlePage();
+  // The place the card shows, for the page re-sent after an edit or a message page.
+  void RememberPlace();
+  // Re-sends the prompt's page at the remembered place once a message page is over.
+  void RestorePromptPage();
   void SendRows(devices::CardCommand::Code code, const std::vector<std::uint8_t>& raster);
 
   store::e_object* StartLine(StartKind kind, store::e_object* given) const;
@@ -376,6 +398,9 @@ class ScrollEngine : public SpeedEngine {
   bool update_due_ = false;
   bool blanked_ = false;
   bool blanked_page_ = false;
+  bool message_page_held_ = false;
+  // The message was taken down while another operation waited for the hold.
+  bool message_page_ended_ = false;
   int last_hand_speed_ = -1;
   std::optional<platform::Milliseconds> busy_since_;
   Counters counters_;

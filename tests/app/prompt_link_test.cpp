@@ -1,7 +1,6 @@
 // What the operator sees of the prompt's hooks in the running shell: a hand controller's
-// function button marking lines, starting the band's timer, or saying on the status line
-// that its feature is missing; the prompt speed that outlives the program, and the
-// configuration's "Air Margin".
+// function button marking lines, starting the band's timer or switching inverse video; the
+// prompt speed that outlives the program, and the configuration's "Air Margin".
 
 #include <gtest/gtest.h>
 
@@ -43,9 +42,12 @@ TEST_F(ShellTest, FunctionButtonMarksTheLineStartsTheBandTimerOrSaysWhatIsMissin
   EXPECT_EQ(app->overlays().background_timer_remaining(), -1);
   EXPECT_FALSE(app->overlays().band_timer_on());
 
-  view.status.clear();
-  press(prompt::function_button::kInverse);
-  EXPECT_EQ(view.status, "Function button: inverse video not available");
+  // Inverse video on and off, for the next page and the button's lamp.
+  for (const bool on : {true, false}) {
+    press(prompt::function_button::kInverse);
+    EXPECT_EQ(app->settings().Bool(config::Key::kPcCardInverse), on);
+    EXPECT_EQ(app->render_options().inverse_video, on);
+  }
 }
 
 // The prompt's speed is kept with the configuration and read again at the next start.

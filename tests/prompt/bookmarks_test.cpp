@@ -47,6 +47,57 @@ TEST(Bookmarks, CloakingCoversTheParagraphFromTheBookmarkToWhereItEnds) {
   }
 }
 
+// Keys typed into a name: the first replaces it, the rest append, Backspace takes one off;
+// a key that changes nothing leaves the script unchanged.
+TEST(Bookmarks, TypingANameReplacesItFirstThenAppendsAndBacksOff) {
+  testing::PromptScript script;
+  store::e_object* line = script.Add("ONE", "", lf::kBookmark);
+  line->bookmark_name = "old";
+  const struct {
+    const char* typed;  // "" is Backspace
+    bool first_key;
+    const char* name;
+    bool changed;
+  } keys[] = {
+      {"w", true, "w", true},  {"x", false, "wx", true}, {"", false, "w", true},
+      {"", false, "", true},   {"", false, "", false},   {"", true, "", false},
+      {"s", false, "s", true}, {"", true, "", true},
+  };
+  for (const auto& k : keys) {
+    script.store().MarkChanged(false);
+    EXPECT_EQ(TypeIntoBookmarkName(script.store(), *line, k.typed, k.first_key), k.changed)
+        << k.name;
+    EXPECT_EQ(line->bookmark_name, k.name);
+    EXPECT_EQ(script.store().script_changed(), k.changed) << k.name;
+  }
+}
+
+TEST(Bookmarks, NameCellsAreColouredBySelectionTypingAndStoriesLeftOut) {
+  testing::PromptScript script;
+  store::e_object* line = script.Add("ONE", "", lf::kBookmark);
+  const struct {
+    const char* name;
+    bool left_out;
+    bool selected;
+    bool typing;
+    NameCellLook look;
+  } cases[] = {
+      {"a", false, false, false, NameCellLook::kPlain},
+      {"a", true, false, false, NameCellLook::kPlainLeftOut},
+      {"a", true, true, false, NameCellLook::kSelected},
+      {"", false, true, true, NameCellLook::kTypingEmpty},
+      {"", true, true, true, NameCellLook::kTypingEmpty},
+      {"a", true, true, true, NameCellLook::kTypingLeftOut},
+      {"a", false, true, true, NameCellLook::kTypingHighlight},
+  };
+  for (const auto& c : cases) {
+    line->bookmark_name = c.name;
+    line->flags2 = c.left_out ? store::line_state::kOutOfTotals : 0;
+    EXPECT_EQ(NameCellLookOf(*line, c.selected, c.typing), c.look)
+        << c.name << c.left_out << c.selected << c.typing;
+  }
+}
+
 TEST(Bookmarks, ToggleFollowsTheBookmarkedLineAndAnUnchangedScriptStaysUnchanged) {
   testing::PromptScript script;
   store::e_object* first = script.Add("ONE", "", lf::kBookmark);

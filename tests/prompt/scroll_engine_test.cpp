@@ -259,6 +259,69 @@ TEST_F(EngineTest, StopDuringAHoldWaitsForTheCardsAnswer) {
   EXPECT_GT(lit, 1000);
 }
 
+// A prompt message page holds the prompt under it: a set-up block re-sent meanwhile keeps the
+// hold, and the prompt comes back where it was when the message ends (also while another
+// operation waits for its hold), or on its story when a jump takes the card.
+TEST_F(EngineTest, AMessagePageHoldsThePromptUntilItEndsOrAJumpTakesTheCard) {
+  StartAt("5", 45);
+  sim_->Run(3000);
+  const std::string on_air = sim_->run_order().air_story()->story_id;
+  const std::vector<std::uint8_t> message(static_cast<std::size_t>(kRowBytes) * kPageRows, 7);
+  const auto lit_rows = [&] {
+    int lit = 0;
+    for (int row = 0; row < sim_->card().VisibleRows(); ++row) {
+      const auto pixels = sim_->card().VisibleRow(row);
+      lit += std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p != 0; });
+    }
+    return lit;
+  };
+  EXPECT_FALSE(engine().ShowPage(message)) << "not before the card is held";
+
+  engine().HoldForMessagePage();
+  sim_->Run(200);
+  ASSERT_TRUE(engine().message_page_held());
+  EXPECT_TRUE(sim_->card().held());
+  ASSERT_TRUE(engine().ShowPage(message));
+  sim_->Run(100);
+  EXPECT_EQ(lit_rows(), sim_->card().VisibleRows());
+
+  engine().RequestHeldOperation(HeldOp::kSetUp);
+  sim_->Run(200);
+  EXPECT_TRUE(sim_->card().held()) << "the set-up block keeps the message up";
+  EXPECT_TRUE(engine().message_page_held());
+
+  sim_->ClearSent();
+  engine().EndMessagePage();
+  sim_->Run(500);
+  EXPECT_FALSE(engine().message_page_held());
+  EXPECT_FALSE(sim_->card().held());
+  EXPECT_EQ(engine().hold_state(), 0);
+  EXPECT_FALSE(DataAfter(CardCommand::kNewPage).empty()) << "the prompt as a page start";
+  EXPECT_LT(lit_rows(), sim_->card().VisibleRows() / 2);
+  EXPECT_EQ(sim_->run_order().air_story()->story_id, on_air);
+  EXPECT_TRUE(engine().prompting());
+
+  // Taken down while a set-up block waits for its hold: that hold brings the prompt back.
+  engine().HoldForMessagePage();
+  sim_->Run(200);
+  ASSERT_TRUE(engine().message_page_held());
+  engine().RequestHeldOperation(HeldOp::kSetUp);
+  engine().EndMessagePage();
+  sim_->Run(500);
+  EXPECT_FALSE(engine().message_page_held());
+  EXPECT_FALSE(sim_->card().held());
+  EXPECT_LT(lit_rows(), sim_->card().VisibleRows() / 2);
+
+  engine().HoldForMessagePage();
+  sim_->Run(200);
+  ASSERT_TRUE(engine().message_page_held());
+  engine().JumpToLine(StoryLine("6"));
+  sim_->Run(300);
+  EXPECT_FALSE(engine().message_page_held());
+  EXPECT_FALSE(sim_->card().held());
+  EXPECT_EQ(sim_->run_order().air_story()->story_id, "6");
+}
+
 TEST_F(EngineTest, ASilentCardTimesOutAndCanStillBeStopped) {
   StartAt("2", 45);
   sim_->card_filter = [](std::span<const std::uint32_t>) { return false; };

@@ -1,6 +1,7 @@
 // The bookmarks and snapshot windows of the operator's program on the demo script: lines
-// marked from the Edit menu listed in script order, a bookmark named, found, prompted from
-// and cloaked from, every marker of a kind cleared, and the snapshot window snapping to rows.
+// marked from the Edit menu listed in script order, a bookmark named key by key, found,
+// prompted from and cloaked from, every marker of a kind cleared, lines in their own character
+// set, and the snapshot window snapping to rows.
 
 #include "app/ui/bookmark_windows.h"
 
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -58,6 +60,17 @@ class BookmarkWindowsTest : public testing::ProgramTest {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &press);
   }
+  // Types text into the name cell of row, one key at a time.
+  static void TypeName(QTableWidget* grid, int row, const QString& text) {
+    grid->setCurrentCell(row, 0);
+    for (const QChar c : text) Press(grid, Qt::Key_A, QString(c));
+  }
+  // The colour in the middle of a cell's right half, as the grid draws it.
+  static QColor CellColour(QTableWidget* grid, int row, int column) {
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualItemRect(grid->item(row, column));
+    return image.pixelColor(cell.right() - 3, cell.center().y());
+  }
   static QString Text(const store::e_object* line) {
     return QString::fromLatin1(line->text_a + line->text_b);
   }
@@ -81,12 +94,21 @@ TEST_F(BookmarkWindowsTest, ListsBookmarksInScriptOrderAndPromptsFromTheOneFound
   Mark(middle, "EditMarkLineItem");
   EXPECT_EQ(Column(grid, 2), (QStringList{Text(early), Text(middle), Text(late)}));
 
-  // Naming the later two the same: the go-to field finds the first of them.
+  // Naming the later two the same: the go-to field finds the first of them. The first key
+  // replaces a name, Backspace takes a key off; a name typed away to nothing shows red.
+  late->bookmark_name = "old";
   app->store().MarkChanged(false);
-  grid->item(1, 0)->setText(QStringLiteral("weather"));
-  grid->item(2, 0)->setText(QStringLiteral("weather"));
+  TypeName(grid, 1, QStringLiteral("weatherx"));
+  Press(grid, Qt::Key_Backspace, QStringLiteral("\b"));
   EXPECT_EQ(middle->bookmark_name, "weather");
   EXPECT_TRUE(app->store().script_changed());
+  TypeName(grid, 2, QStringLiteral("w"));
+  EXPECT_EQ(late->bookmark_name, "w");
+  Press(grid, Qt::Key_Backspace, QStringLiteral("\b"));
+  EXPECT_EQ(CellColour(grid, 2, 0), QColor(Qt::red));
+  for (const QChar c : QStringLiteral("weather")) Press(grid, Qt::Key_A, QString(c));
+  EXPECT_EQ(late->bookmark_name, "weather");
+  EXPECT_EQ(grid->item(2, 0)->text(), QStringLiteral("weather"));
 
   edit->model().MoveCaretTo(early, 0);
   auto* go_to = window->findChild<QLineEdit*>(QStringLiteral("GoToEdit"));
@@ -160,6 +182,25 @@ TEST_F(BookmarkWindowsTest, SnapshotWindowListsClearsAndChoosesTheLineToPromptFr
   EXPECT_EQ(windows().bookmark_line(), second);
   EXPECT_EQ(app->store().current_line().get(), second);
 
+  // A selected slug line reads grey, a selected text line black.
+  store::e_object* slug = app->store().first_line();
+  ASSERT_TRUE(store::IsSlugLine(*slug));
+  Mark(slug, "EditSnapshotLineItem");
+  const auto darkest = [&](int row) {
+    grid->setCurrentCell(row, 0);
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualItemRect(grid->item(row, 0));
+    int least = 255;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        least = std::min(least, image.pixelColor(x, y).lightness());
+      }
+    }
+    return least;
+  };
+  EXPECT_GE(darkest(0), 100);
+  EXPECT_LT(darkest(1), 60);
+
   app->store().MarkChanged(false);
   vh.dialogs.answers = {platform::BoxAnswer::kOk};
   window->findChild<QToolButton*>(QStringLiteral("SnapshotClearBtn"))->click();
@@ -206,6 +247,29 @@ TEST_F(BookmarkWindowsTest, CloaksTheParagraphAtABookmarkFromTheGoToFieldAndTheB
   Press(go_to, Qt::Key_Minus, QStringLiteral("-"));
   EXPECT_FALSE(app->store().script_changed());
   EXPECT_EQ(Column(grid, 1), QStringList{QString()});
+}
+
+// A Cyrillic line reads in both lists as the editor and the prompt show it.
+TEST_F(BookmarkWindowsTest, BothListsShowALineInItsOwnCharacterSet) {
+  store::e_object* line = TextLine(4);
+  // 0xC4 0xE0 is "Да" in the Cyrillic set 204.
+  line->text_a = "\xC4\xE0";
+  line->text_b.clear();
+  line->style_a.assign(2, line->style_a.empty() ? '\0' : line->style_a[0]);
+  line->colour_a.assign(2, store::colour_bit::kDefault);
+  line->flags = (line->flags & ~lf::kCharsetMask) | (204u << lf::kCharsetShift);
+  Mark(line, "EditMarkLineItem");
+  Mark(line, "EditSnapshotLineItem");
+  Item("ViewMarkedLineItem")->trigger();
+  Item("ViewSnapshotItem")->trigger();
+  auto* marked = windows().bookmarks()->findChild<QTableWidget*>(QStringLiteral("MarkedLineGrid"));
+  auto* snapshots = windows().snapshots()->findChild<QTableWidget*>(QStringLiteral("SnapshotGrid"));
+  EXPECT_EQ(marked->item(0, 2)->text(), QString::fromUtf8("Да"));
+  EXPECT_EQ(snapshots->item(0, 0)->text(), QString::fromUtf8("Да"));
+  // A name typed there is kept in the line's own code page.
+  TypeName(marked, 0, QString::fromUtf8("Я"));
+  EXPECT_EQ(line->bookmark_name, "\xDF");
+  EXPECT_EQ(marked->item(0, 0)->text(), QString::fromUtf8("Я"));
 }
 
 TEST_F(BookmarkWindowsTest, TheSnapshotWindowSnapsToWholeRowsAfterAResize) {

@@ -1,7 +1,9 @@
 // The prompt messages window, clock and timer mode and the background band through the
-// operator's program: a message typed, shown on the presenter display and released, saved to
-// its file; the band's clock switched on and a message refused beside a centred clock; the
-// timer window counting down on the card; the band's timer and a flashing message.
+// operator's program: a message typed, shown on the presenter display and released, over a
+// held prompt too, saved to its file; the band's clock switched on, under a hold while
+// prompting, and a message refused beside a centred clock; the clock page without the cue and
+// back after a stop; the timer window counting down on the card; the band's timer and a
+// flashing message; inverse video from the function button.
 
 #include "app/ui/overlay_windows.h"
 
@@ -35,6 +37,14 @@ class OverlayWindowsTest : public testing::ProgramTest {
   QAction* Item(const char* name) const { return form->Item(QString::fromLatin1(name)); }
   devices::SoftCard& card() { return *app->prompt_output()->soft_card(); }
   // The windows follow a count on a half-second refresh: at most a second behind it.
+  void StartPrompting() {
+    app->engine().RequestStart(prompt::StartKind::kTop);
+    ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->engine().prompting(); }, 5000));
+  }
+  void StopPrompting() {
+    app->engine().RequestStop();
+    ASSERT_TRUE(vh.loop.WaitUntil([&] { return !app->engine().prompting(); }, 5000));
+  }
   static bool Follows(const QString& shown, long long remaining) {
     return shown.toStdString() == prompt::TimeText(remaining) ||
            shown.toStdString() == prompt::TimeText(remaining + 1);
@@ -62,12 +72,16 @@ TEST_F(OverlayWindowsTest, AStoredMessageIsShownOnTheCardAndSavedToItsFile) {
   EXPECT_FALSE(app->overlays().message_page_shown());
   EXPECT_EQ(card().counters().pages, pages + 2);
 
-  // While prompting the page is not shown, and the button does not stay down.
-  app->engine().RequestStart(prompt::StartKind::kTop);
-  ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->engine().prompting(); }, 5000));
+  // While prompting the prompt is held under the message, and goes on once it is released.
+  StartPrompting();
   display->click();
-  EXPECT_FALSE(display->isChecked());
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->overlays().message_page_shown(); }, 2000));
+  EXPECT_TRUE(display->isChecked());
+  EXPECT_TRUE(card().held());
+  display->click();
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return !card().held(); }, 2000));
   EXPECT_FALSE(app->overlays().message_page_shown());
+  EXPECT_TRUE(app->engine().prompting());
 
   window->close();
   const auto saved = platform::ReadWholeFile(dir.File("telvane.m3"));
@@ -93,11 +107,27 @@ TEST_F(OverlayWindowsTest, TheBandClockReachesTheCardAndAMessageBesideACentredCl
   EXPECT_EQ(vh.dialogs.asked[0].kind, platform::BoxKind::kInformation);
 }
 
+TEST_F(OverlayWindowsTest, TheBandSwitchedWhilePromptingWaitsForTheCardsHold) {
+  StartPrompting();
+  Item("OptionsBackgroundClockItem")->trigger();
+  EXPECT_EQ(app->engine().held_operation(), prompt::HeldOp::kMainRefresh);
+  EXPECT_EQ(app->overlays().band_rect().width, 0) << "not before the card is held";
+  ASSERT_TRUE(vh.loop.WaitUntil(
+      [&] { return app->engine().hold_state() == 0 && app->overlays().band_rect().width > 0; },
+      2000));
+  EXPECT_EQ(card().band().size(), 127U);
+  EXPECT_GT(card().picture().band_right, card().picture().band_left);
+  EXPECT_FALSE(card().held());
+  EXPECT_TRUE(app->engine().prompting());
+}
+
 TEST_F(OverlayWindowsTest, ClockModeShowsTheTimeOfDayAsAPageOncePerChangeAndOffBringsBackIdle) {
   const std::int64_t pages = card().counters().pages;
+  ASSERT_TRUE(card().CueRow());
   Item("OptionsClockModeItem")->trigger();
   EXPECT_TRUE(app->overlays().clock_page_shown());
   EXPECT_EQ(card().counters().pages, pages + 1);
+  EXPECT_FALSE(card().CueRow()) << "the clock shows without the cue marker";
   // Ticks within the same second send nothing; the next second sends one page.
   vh.loop.Advance(400);
   const std::int64_t after_first = card().counters().pages;
@@ -110,8 +140,29 @@ TEST_F(OverlayWindowsTest, ClockModeShowsTheTimeOfDayAsAPageOncePerChangeAndOffB
   Item("OptionsClockModeItem")->trigger();
   EXPECT_FALSE(app->overlays().clock_page_shown());
   EXPECT_EQ(card().counters().pages, before_off + 1) << "the idle page";
+  EXPECT_TRUE(card().CueRow());
   vh.loop.Advance(2000);
   EXPECT_EQ(card().counters().pages, before_off + 1);
+}
+
+TEST_F(OverlayWindowsTest, AStopInClockModeBringsBackTheClockPageNotTheIdlePage) {
+  Item("OptionsClockModeItem")->trigger();
+  StartPrompting();
+  EXPECT_FALSE(app->overlays().clock_page_shown());
+  EXPECT_TRUE(card().CueRow()) << "the prompt has its cue";
+  StopPrompting();
+  EXPECT_TRUE(app->overlays().clock_page_shown());
+  EXPECT_FALSE(card().CueRow());
+  // The card shows the clock page as drawn for the time now, row for row.
+  const std::vector<std::uint8_t> page = prompt::DrawClockPage(
+      app->overlays().faces(), app->overlays().ClockLook(), app->overlays().PageText());
+  int differing = 0;
+  for (int row = 0; row < card().VisibleRows(); ++row) {
+    const auto& shown = card().VisibleRow(row);
+    differing += !std::equal(shown.begin(), shown.end(),
+                             page.begin() + std::ptrdiff_t{prompt::kRowBytes} * row);
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(OverlayWindowsTest, TimerModeCountsDownFromTheTimerWindowAsAPageAndPauses) {
@@ -162,6 +213,7 @@ TEST_F(OverlayWindowsTest, TheBandTimerCountsFromTheEditorAndANewMessageFlashesT
   EXPECT_TRUE(timer_data->isVisibleTo(edit));
   timer_data->setText(QStringLiteral("0:05"));
   timer_button->click();
+  EXPECT_TRUE(app->overlays().band_timer_on());
   EXPECT_EQ(app->overlays().band_content().time, "00:00:05");
   vh.loop.Advance(2000);
   EXPECT_EQ(app->overlays().band_content().time, "00:00:03");
@@ -194,6 +246,18 @@ TEST_F(OverlayWindowsTest, TheBandTimerCountsFromTheEditorAndANewMessageFlashesT
   EXPECT_TRUE(shown);
   EXPECT_FALSE(with_message.empty());
   EXPECT_NE(with_message, without_message);
+}
+
+TEST_F(OverlayWindowsTest, TheFunctionButtonSwitchesInverseVideoAsTheMenuItemDoes) {
+  app->settings().SetInt(Key::kPcCardFunctionCommand, prompt::function_button::kInverse);
+  app->SettingsChanged();
+  for (const bool on : {true, false}) {
+    card().HandPress(devices::SoftCard::HandKey::kFunction);
+    vh.loop.Advance(200);
+    EXPECT_EQ(Item("PromptInverseItem")->isChecked(), on);
+    EXPECT_EQ(app->settings().Bool(Key::kPcCardInverse), on);
+    EXPECT_EQ(app->render_options().inverse_video, on);
+  }
 }
 
 }  // namespace

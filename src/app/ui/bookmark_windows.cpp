@@ -14,14 +14,18 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 #include "app/application.h"
 #include "app/ui/main_form.h"
 #include "editor/row_layout.h"
 #include "editor/ui/edit_screen.h"
+#include "editor/ui/qt_edit_font_metrics.h"
 #include "platform/qt/qt_host.h"
 #include "prompt/bookmarks.h"
 #include "runorder/ui/run_screen.h"
+#include "store/code_pages.h"
 
 namespace telvane::ui {
 
@@ -82,9 +86,15 @@ class MarkerWindow : public QWidget {
 constexpr int kTextRole = Qt::UserRole;
 constexpr int kStyleRole = Qt::UserRole + 1;
 constexpr int kColourRole = Qt::UserRole + 2;
+// The line's character set: the text reads as the editor and the prompt show it.
+constexpr int kCharsetRole = Qt::UserRole + 3;
+// A slug line in the snapshot list: grey on silver when selected.
+constexpr int kSlugRole = Qt::UserRole + 4;
 
 QTableWidgetItem* StyledItem(const e_object& line) {
-  auto* item = new QTableWidgetItem(FromCatalogue(line.text_a + line.text_b));
+  const int charset = store::CharsetOf(line);
+  auto* item = new QTableWidgetItem(BytesToQString(line.text_a + line.text_b, charset));
+  item->setData(kCharsetRole, charset);
   const auto bytes = [](const std::string& a, const std::string& b) {
     const std::string joined = a + b;
     return QByteArray(joined.data(), static_cast<qsizetype>(joined.size()));
@@ -122,12 +132,20 @@ class StyledLineDelegate : public QStyledItemDelegate {
     style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
     const QByteArray styles = index.data(kStyleRole).toByteArray();
     const QByteArray colours = index.data(kColourRole).toByteArray();
+    const int charset = index.data(kCharsetRole).toInt();
     const bool selected = (option.state & QStyle::State_Selected) != 0;
-    const QColor base = selected ? option.palette.color(QPalette::HighlightedText)
-                        : index.data(Qt::ForegroundRole).isValid()
-                            ? index.data(Qt::ForegroundRole).value<QBrush>().color()
-                            : QColor(Qt::black);
+    // The selection's text colour of the window's state: black on silver while inactive.
+    const QPalette::ColorGroup group =
+        (option.state & QStyle::State_Active) != 0 ? QPalette::Active : QPalette::Inactive;
+    QColor base = selected ? option.palette.color(group, QPalette::HighlightedText)
+                  : index.data(Qt::ForegroundRole).isValid()
+                      ? index.data(Qt::ForegroundRole).value<QBrush>().color()
+                      : QColor(Qt::black);
     painter->save();
+    if (selected && index.data(kSlugRole).toBool()) {
+      painter->fillRect(option.rect, QColor(192, 192, 192));
+      base = QColor(128, 128, 128);
+    }
     const QRect cell = option.rect.adjusted(2, 0, -2, 0);
     painter->setClipRect(cell);
     int x = cell.left();
@@ -150,7 +168,8 @@ class StyledLineDelegate : public QStyledItemDelegate {
       // The default text colour (0) follows the row; others show as the editor shows them.
       painter->setPen(text_colours_ && !selected && ink != 0 ? ColourOf(editor::PaletteColour(ink))
                                                              : base);
-      const QString run = FromCatalogue(std::string(text.constData() + at, end - at));
+      const QString run =
+          BytesToQString(std::string_view(text.constData() + at, end - at), charset);
       painter->drawText(QRect(x, cell.top(), cell.right() - x, cell.height()),
                         Qt::AlignVCenter | Qt::AlignLeft, run);
       x += QFontMetrics(font).horizontalAdvance(run);
@@ -162,6 +181,61 @@ class StyledLineDelegate : public QStyledItemDelegate {
  private:
   const prompt::PromptFontTable& fonts_;
   bool text_colours_;
+};
+
+// The bookmark names: black on white, silver for a story left out of program totals, black on
+// silver when selected, and while a name is typed red when it is empty, grey on silver for a
+// left-out story, else the highlight colours.
+class NameDelegate : public QStyledItemDelegate {
+ public:
+  NameDelegate(QObject* parent, const config::Settings& settings,
+               std::function<std::optional<prompt::NameCellLook>(int row, bool selected)> look)
+      : QStyledItemDelegate(parent), settings_(settings), look_(std::move(look)) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const std::optional<prompt::NameCellLook> look = look_(index.row(), selected);
+    if (!look) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    const QColor silver(192, 192, 192);
+    QColor text = Qt::black;
+    QColor background = Qt::white;
+    switch (*look) {
+      case prompt::NameCellLook::kPlain:
+        break;
+      case prompt::NameCellLook::kPlainLeftOut:
+        text = silver;
+        break;
+      case prompt::NameCellLook::kSelected:
+        background = silver;
+        break;
+      case prompt::NameCellLook::kTypingEmpty:
+        background = Qt::red;
+        break;
+      case prompt::NameCellLook::kTypingLeftOut:
+        text = QColor(128, 128, 128);
+        background = silver;
+        break;
+      case prompt::NameCellLook::kTypingHighlight: {
+        const editor::EditorColours colours = editor::EditorColoursFrom(settings_);
+        text = ColourOf(colours.high_f);
+        background = ColourOf(colours.high_b);
+        break;
+      }
+    }
+    painter->fillRect(option.rect, background);
+    painter->setPen(text);
+    painter->setFont(option.font);
+    painter->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                      index.data(Qt::DisplayRole).toString());
+  }
+
+ private:
+  const config::Settings& settings_;
+  std::function<std::optional<prompt::NameCellLook>(int row, bool selected)> look_;
 };
 
 // Selected rows in the highlight colours while the window is active, black on silver while
@@ -310,23 +384,26 @@ void BookmarkWindows::MakeBookmarks() {
   bookmark_grid_->setColumnWidth(1, s.Int(Key::kBookmarksC1));
   bookmark_grid_->setItemDelegateForColumn(
       2, new StyledLineDelegate(bookmark_grid_, app_.prompt_fonts(), true));
-  bookmark_grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed |
-                                  QAbstractItemView::EditKeyPressed);
-  connect(bookmark_grid_, &QTableWidget::currentCellChanged, this,
-          [this](int row) { SelectBookmarkRow(row); });
+  bookmark_grid_->setItemDelegateForColumn(
+      0, new NameDelegate(bookmark_grid_, app_.settings(),
+                          [this](int row, bool selected) -> std::optional<prompt::NameCellLook> {
+                            if (row < 0 || row >= static_cast<int>(bookmark_rows_.size())) {
+                              return std::nullopt;
+                            }
+                            return prompt::NameCellLookOf(*bookmark_rows_[row], selected,
+                                                          row == typing_row_);
+                          }));
+  // Names are typed straight into their cells, key by key (see eventFilter).
+  bookmark_grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  bookmark_grid_->installEventFilter(this);
+  connect(bookmark_grid_, &QTableWidget::currentCellChanged, this, [this](int row) {
+    typing_row_ = -1;
+    SelectBookmarkRow(row);
+  });
   connect(bookmark_grid_, &QTableWidget::cellDoubleClicked, this, [this](int row) {
     if (row >= 0 && row < static_cast<int>(bookmark_rows_.size())) {
       ShowInEditor(bookmark_rows_[row]);
     }
-  });
-  // Typing in the name column names the bookmark.
-  connect(bookmark_grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (filling_ || item->column() != 0) return;
-    const int row = item->row();
-    if (row < 0 || row >= static_cast<int>(bookmark_rows_.size())) return;
-    const QByteArray name = item->text().toLatin1();
-    bookmark_rows_[row]->bookmark_name.assign(name.constData(), name.size());
-    app_.store().MarkChanged(true);
   });
   layout->addWidget(bookmark_grid_, 1);
   bookmarks_ = window;
@@ -389,7 +466,8 @@ void BookmarkWindows::RefreshBookmarks() {
   bookmark_grid_->setRowCount(std::max<int>(1, static_cast<int>(bookmark_rows_.size())));
   for (int row = 0; row < static_cast<int>(bookmark_rows_.size()); ++row) {
     const e_object& line = *bookmark_rows_[row];
-    bookmark_grid_->setItem(row, 0, new QTableWidgetItem(FromCatalogue(line.bookmark_name)));
+    bookmark_grid_->setItem(
+        row, 0, new QTableWidgetItem(BytesToQString(line.bookmark_name, store::CharsetOf(line))));
     auto* cloaked = new QTableWidgetItem(store::HasFlag(line, lf::kCloaked) ? "C" : "");
     cloaked->setFlags(cloaked->flags() & ~Qt::ItemIsEditable);
     bookmark_grid_->setItem(row, 1, cloaked);
@@ -408,7 +486,10 @@ void BookmarkWindows::RefreshSnapshots() {
   for (int row = 0; row < count; ++row) {
     const e_object& line = *snapshot_rows_[row];
     QTableWidgetItem* item = StyledItem(line);
-    if (store::IsSlugLine(line)) item->setForeground(QColor(192, 192, 192));
+    if (store::IsSlugLine(line)) {
+      item->setForeground(QColor(192, 192, 192));
+      item->setData(kSlugRole, true);
+    }
     snapshot_grid_->setItem(row, 0, item);
   }
   if (!bookmark_line_ && count > 0) bookmark_line_ = snapshot_rows_.front();
@@ -433,7 +514,37 @@ void BookmarkWindows::ShowInEditor(e_object* line) {
   }
 }
 
+bool BookmarkWindows::TypeName(const QKeyEvent& key) {
+  const int row = bookmark_grid_->currentRow();
+  if (bookmark_grid_->currentColumn() != 0 || row < 0 ||
+      row >= static_cast<int>(bookmark_rows_.size())) {
+    return false;
+  }
+  if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Escape) return true;
+  e_object& line = *bookmark_rows_[row];
+  std::string typed;
+  if (key.key() != Qt::Key_Backspace) {
+    const QByteArray utf8 = key.text().toUtf8();
+    if (utf8.isEmpty() || !key.text().at(0).isPrint()) return false;
+    typed = store::Utf8ToCodePage(std::string_view(utf8.constData(), utf8.size()),
+                                  store::CodePageOfCharset(store::CharsetOf(line)));
+  }
+  const bool first_key = typing_row_ != row;
+  typing_row_ = row;
+  if (prompt::TypeIntoBookmarkName(app_.store(), line, typed, first_key)) {
+    const QSignalBlocker block(bookmark_grid_.data());
+    bookmark_grid_->item(row, 0)->setText(
+        BytesToQString(line.bookmark_name, store::CharsetOf(line)));
+  }
+  bookmark_grid_->viewport()->update();
+  return true;
+}
+
 bool BookmarkWindows::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == bookmark_grid_.data() &&
+      TypeName(*static_cast<QKeyEvent*>(event))) {
+    return true;
+  }
   if (event->type() == QEvent::KeyPress && bookmarks_ &&
       watched == bookmarks_->findChild<QLineEdit*>(QStringLiteral("GoToEdit"))) {
     const QString key = static_cast<QKeyEvent*>(event)->text();

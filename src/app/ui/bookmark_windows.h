@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTableWidget>
 #include <QWidget>
+
+class QKeyEvent;
 #include <functional>
 #include <memory>
 #include <vector>
@@ -58,6 +60,8 @@ class BookmarkWindows : public QObject {
   void RefreshBookmarks();
   void RefreshSnapshots();
   void SelectBookmarkRow(int row);
+  // A key typed into the selected name cell; false when it is not for the name.
+  bool TypeName(const QKeyEvent& key);
   // Finds the bookmark named in the go-to field; false (and said so) when none has the name.
   bool GoTo();
   void CloakFromBookmark(prompt::CloakMode mode);
@@ -80,6 +84,8 @@ class BookmarkWindows : public QObject {
   QPointer<QTableWidget> snapshot_grid_;
   std::vector<store::e_object*> snapshot_rows_;
   bool filling_ = false;
+  // The row whose name is being typed; the first key there replaces the name.
+  int typing_row_ = -1;
   bool goto_failed_before_ = false;
   // A resize by the operator snaps the snapshot window to whole rows once it pauses.
   std::unique_ptr<platform::Timer> snap_timer_;

@@ -92,14 +92,21 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
   wire("OptionsClockModeItem", [this](bool on) { SetMode(true, on); });
   wire("OptionsTimerModeItem", [this](bool on) { SetMode(false, on); });
   wire("ViewTimerItem", [this](bool) { OpenTimer(); });
-  wire("OptionsBackgroundTimerItem",
-       [this](bool on) { SetBand("OptionsBackgroundTimerItem", on); });
+  wire("OptionsBackgroundTimerItem", [this](bool on) {
+    SetBand("OptionsBackgroundTimerItem", on);
+  })->setChecked(app_.overlays().band_timer_on());
   wire("OptionsBackgroundClockItem", [this](bool on) {
     SetBand("OptionsBackgroundClockItem", on);
   })->setChecked(app_.settings().Bool(Key::kPromptBackgroundClock));
   wire("OptionsBackgroundMessageItem", [this](bool on) {
     SetBand("OptionsBackgroundMessageItem", on);
   })->setChecked(app_.settings().Bool(Key::kPromptBackgroundMessage));
+
+  // The editor's panels for the band's message and timer as the configuration left them.
+  if (TEditScreen* editor = editor_ ? editor_() : nullptr) {
+    editor->SetBackgroundMessagePanelVisible(app_.settings().Bool(Key::kPromptBackgroundMessage));
+    editor->SetBackgroundTimerPanelVisible(app_.overlays().band_timer_on());
+  }
 
   resend_.setSingleShot(true);
   resend_.setInterval(kResendMs);
@@ -211,7 +218,11 @@ void OverlayWindows::Refresh() {
     editor->ShowBackgroundTimer(overlays.background_timer_remaining());
   }
   if (timer_ && timer_->isVisible()) timer_->ShowTimer();
-  if (preview_ && (overlays.clock_page_shown() || overlays.band_on())) preview_->update();
+  // A held prompt shows the message a moment after the button goes down.
+  if (preview_ &&
+      (overlays.clock_page_shown() || overlays.band_on() || overlays.message_page_down())) {
+    preview_->update();
+  }
 }
 
 void OverlayWindows::SetMessagesOpen(bool open) {
@@ -307,16 +318,7 @@ void OverlayWindows::ShowSelected() {
 }
 
 void OverlayWindows::Display(bool on) {
-  prompt::Overlays& overlays = app_.overlays();
-  if (on && !overlays.ShowMessagePage(true)) {
-    app_.ShowStatusMessage("Prompt message page not available while prompting");
-    if (display_) {
-      const QSignalBlocker block(display_.data());
-      display_->setChecked(false);
-    }
-  } else if (!on) {
-    overlays.ShowMessagePage(false);
-  }
+  app_.overlays().ShowMessagePage(on);
   if (preview_) preview_->update();
 }
 

@@ -1,7 +1,9 @@
 #include "app/ui/prompt_windows.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include "app/application.h"
 #include "app/ui/main_form.h"
@@ -76,6 +78,13 @@ void TPromptWindows::BlankChanged(bool blanked) {
 
 void TPromptWindows::CurrentStoryChanged() {
   if (run_screen_) run_screen_->Refresh();
+}
+
+void TPromptWindows::InverseVideoChanged(bool on) {
+  QAction* item = main_form_.Item(QStringLiteral("PromptInverseItem"));
+  const QSignalBlocker block(item);
+  item->setChecked(on);
+  if (preview_) preview_->update();
 }
 
 void TPromptWindows::OutputOpened(devices::SoftCard* card) {

@@ -40,6 +40,7 @@ class TPromptWindows : public app::PromptWindows {
   void BlankChanged(bool blanked) override;
   void CurrentStoryChanged() override;
   void OutputOpened(devices::SoftCard* card) override;
+  void InverseVideoChanged(bool on) override;
 
   TPresenterDisplay* presenter_view() const { return presenter_view_.get(); }
 
