@@ -188,7 +188,8 @@ bool Overlays::BandSettingsChanged() {
     band_look_.message_on = false;
     accepted = false;
   }
-  if (engine_.prompting()) {
+  // The USB prompter takes the band only under a hold; the PCI and soft cards take it at once.
+  if (engine_.prompting() && engine_.card_kind() == devices::CardKind::kUsb) {
     band_switch_pending_ = true;
     engine_.RequestHeldOperation(HeldOp::kMainRefresh);
   } else {

@@ -58,11 +58,11 @@ class Overlays {
   BandContent band_content() const;
   devices::BandRect band_rect() const { return band_rect_; }
   // Background clock, timer or message switched, or their font or position changed: the
-  // geometry again, the set-up block and the band; while prompting all three wait for the
-  // card's hold (held operation 18). A message at a centre position is refused (false) and
+  // geometry again, the set-up block and the band; while the USB prompter prompts, all three
+  // wait for its hold (held operation 18). A message at a centre position is refused (false) and
   // stays off.
   bool BandSettingsChanged();
-  // The band switch asked for while prompting, once the card is held.
+  // The band switch asked for while the USB prompter prompts, once it is held.
   void CarryOutBandSwitch();
   // A new message flashes first when flashing is set up.
   void SetBackgroundMessage(std::string text);

@@ -107,14 +107,11 @@ TEST_F(OverlayWindowsTest, TheBandClockReachesTheCardAndAMessageBesideACentredCl
   EXPECT_EQ(vh.dialogs.asked[0].kind, platform::BoxKind::kInformation);
 }
 
-TEST_F(OverlayWindowsTest, TheBandSwitchedWhilePromptingWaitsForTheCardsHold) {
+TEST_F(OverlayWindowsTest, TheBandSwitchedWhilePromptingReachesTheCardAtOnce) {
   StartPrompting();
   Item("OptionsBackgroundClockItem")->trigger();
-  EXPECT_EQ(app->engine().held_operation(), prompt::HeldOp::kMainRefresh);
-  EXPECT_EQ(app->overlays().band_rect().width, 0) << "not before the card is held";
-  ASSERT_TRUE(vh.loop.WaitUntil(
-      [&] { return app->engine().hold_state() == 0 && app->overlays().band_rect().width > 0; },
-      2000));
+  EXPECT_GT(app->overlays().band_rect().width, 0);
+  ASSERT_TRUE(vh.loop.WaitUntil([&] { return app->engine().hold_state() == 0; }, 2000));
   EXPECT_EQ(card().band().size(), 127U);
   EXPECT_GT(card().picture().band_right, card().picture().band_left);
   EXPECT_FALSE(card().held());
