@@ -245,14 +245,32 @@ void HostParser::FeedNewstarChar(std::uint8_t byte) {
 }
 
 void HostParser::FeedChar(std::uint8_t byte) {
-  if (import_ && import_line_.get() == nullptr) {
-    import_.reset();
-    held_.clear();
-    state_ = State::kIdle;
-    hooks_.StoryReceiving(false);
-  }
+  ForgetLostStory();
   Receive(byte);
   import_line_ = import_ ? import_->insertion_line() : nullptr;
+}
+
+void HostParser::ForgetLostStory() {
+  if (!import_ || import_line_.get() != nullptr) return;
+  import_.reset();
+  held_.clear();
+  state_ = State::kIdle;
+  hooks_.StoryReceiving(false);
+}
+
+void HostParser::EndOfFeed() {
+  ForgetLostStory();
+  if (import_) EndStory();
+  import_line_ = nullptr;
+  state_ = State::kIdle;
+  history_ = {};
+  held_.clear();
+  skipping_ = false;
+  argument_.clear();
+  list_.clear();
+  header_line_.clear();
+  newstar_line_ = 0;
+  newstar_text_.clear();
 }
 
 void HostParser::Receive(std::uint8_t byte) {
@@ -387,7 +405,14 @@ void HostParser::Command(std::uint8_t letter, bool from_prefix) {
     }
     case '2':
     case '3':
-      if (store_.prompting()) hooks_.CardHold(letter == '2');
+      // The card's hold goes through the prompt's own hold handshake, so that nothing else the
+      // prompt does in between lets the card go before the host does.
+      if (!store_.prompting()) return;
+      if (letter == '2') {
+        hooks_.HoldForHost();
+      } else {
+        hooks_.ReleaseForHost();
+      }
       return;
     case 'R':
     case 'r':
@@ -666,6 +691,13 @@ void HostParser::MakeTemplateSlug() {
   // Empty brackets: the import numbers the story.
   const std::string slug = so.slug_open_bracket + id + so.slug_close_bracket + ' ' +
                            Trimmed(field_slug_);
+  if (options_.multi_run && story_programme_) {
+    // A listed programme's stories are prompted in its font, from the slug line on.
+    if (const std::optional<int> font = hooks_.ProgrammeFont(*story_programme_)) {
+      import_->SetFont(*font);
+      if (options_.force_bold) import_->SetBold(true);
+    }
+  }
   import_->Command('B');
   for (const char c : slug) import_->PutChar(static_cast<std::uint8_t>(c));
   import_->PutChar(kCr);

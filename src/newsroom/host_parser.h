@@ -105,10 +105,11 @@ class HostParserHooks {
   virtual void StoryLoaded(store::r_object& entry) = 0;
   // Prompting starts at entry, or restarts there while prompting.
   virtual void StartPromptAt(store::r_object& entry) = 0;
-  // The card's hold (true) or release, only asked while prompting.
-  virtual void CardHold(bool hold) = 0;
-  // The prompt is held until the host lets it go.
+  // The prompt is held until the host lets it go, and let go.
   virtual void HoldForHost() = 0;
+  virtual void ReleaseForHost() = 0;
+  // The prompt font (0 to 7) of a programme listed in the programme table.
+  virtual std::optional<int> ProgrammeFont(std::string_view programme) const = 0;
   // The whole script is cleared as by "Zap"; the program resets the parser with it.
   virtual void ClearScript() = 0;
 };
@@ -141,6 +142,9 @@ class HostParser {
   void FeedNewstarChar(std::uint8_t byte);
   // "Zap" and a new script: nothing half received survives, numbering starts again.
   void Reset();
+  // The feed that sent the bytes so far went away: the story it was sending ends with what
+  // arrived, and a command or run-order list it left unfinished is forgotten.
+  void EndOfFeed();
   void SetOptions(HostParserOptions options);
 
   bool in_story() const { return import_.has_value(); }
@@ -165,6 +169,8 @@ class HostParser {
     kTemplateList,
   };
 
+  // A story whose line a new script or an edit took away is given up.
+  void ForgetLostStory();
   void Receive(std::uint8_t byte);
   void Command(std::uint8_t letter, bool from_prefix);
   void Text(std::uint8_t c);

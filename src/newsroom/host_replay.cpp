@@ -35,8 +35,10 @@ class ToolHooks : public HostParserHooks {
   void StartPromptAt(store::r_object& entry) override {
     out_ << "start prompt at " << entry.story_id << '\n';
   }
-  void CardHold(bool) override {}
   void HoldForHost() override { out_ << "hold for host\n"; }
+  void ReleaseForHost() override { out_ << "release for host\n"; }
+  // The tool reads no configuration: no programme has a font of its own.
+  std::optional<int> ProgrammeFont(std::string_view) const override { return std::nullopt; }
   void ClearScript() override {
     out_ << "clear script\n";
     store_.NewScript();
