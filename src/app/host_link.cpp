@@ -119,10 +119,16 @@ bool HostLink::Listen(std::uint16_t port) {
   }
   server_ = std::move(server);
   app_.ShowStatusMessage(app_.MessageText(kListeningNotice) + " " + std::to_string(port));
+  ShowLights();
   return true;
 }
 
+void HostLink::ShowLights() {
+  if (app_.on_link_lights) app_.on_link_lights(listening(), !peers_.empty());
+}
+
 void HostLink::Close() {
+  const bool was_open = server_ != nullptr || !peers_.empty();
   if (server_) server_->Close();
   server_.reset();
   std::vector<Peer> peers = std::move(peers_);
@@ -133,6 +139,7 @@ void HostLink::Close() {
     // Taken by the next service cycle: a closing program parses nothing more.
     QueueEnd(peer.source);
   }
+  if (was_open) ShowLights();
 }
 
 void HostLink::Accept(std::shared_ptr<platform::TcpConnection> connection) {
@@ -155,6 +162,7 @@ void HostLink::Accept(std::shared_ptr<platform::TcpConnection> connection) {
   connection->SetHandler(std::move(handler));
   peers_.push_back({std::move(connection), address, source});
   app_.ShowStatusMessage(app_.MessageText(kConnectedNotice) + " " + address);
+  ShowLights();
 }
 
 void HostLink::Dropped(const platform::TcpConnection* connection) {
@@ -169,6 +177,7 @@ void HostLink::Dropped(const platform::TcpConnection* connection) {
   kept->Close();
   app_.ShowStatusMessage(app_.MessageText(kClientNotice) + " " +
                          app_.MessageText(kDisconnectedNotice) + " " + address);
+  ShowLights();
   // A story cut off by the disconnect would otherwise stay open, the status line red and the
   // run order's resequencing held off, until some other feed happened to end it.
   QueueEnd(source);

@@ -77,6 +77,8 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   // is ended.
   void QueueEnd(std::uint64_t source);
   void ShowReceiving();
+  // The main window's listening and connected lights.
+  void ShowLights();
   std::string Join(const runorder::MessagePieces& pieces) const;
 
   // newsroom::HostParserHooks

@@ -456,6 +456,12 @@ void TextImport::SetFont(int font) {
                                      (std::clamp(font, 0, 7) << style_bit::kFontShift));
 }
 
+void TextImport::SetBackground(int colour) {
+  colour_ =
+      static_cast<std::uint8_t>((colour_ & ~store::colour_bit::kBackgroundMask) |
+                                (std::clamp(colour, 0, 7) << store::colour_bit::kBackgroundShift));
+}
+
 bool TextImport::SetFontNamed(std::string_view name) {
   if (!options_.extract_rtf_fonts) return false;
   const auto same = [&](const std::string& font) {

@@ -153,6 +153,7 @@ HostParserOptions HostParserOptionsFrom(const config::Settings& s, bool feed_sys
   o.import.has_skip_char = false;
   o.descript_width = std::max(s.Int(Key::kTemplateDescriptWidth), 0);
   o.force_bold = s.Bool(Key::kTemplateForceBold);
+  o.background = s.Int(Key::kColorSelBgSel) & 7;
   const std::string& skip = s.Text(Key::kMainHostSkipChar);
   if (!skip.empty()) o.skip_char = static_cast<std::uint8_t>(skip[0]);
   o.feed_system = feed_system;
@@ -618,6 +619,7 @@ void HostParser::BeginStory() {
     options.max_crets = std::numeric_limits<int>::max();
   }
   import_.emplace(store_, line, options);
+  import_->SetBackground(options_.background);
   if (options_.force_bold) import_->SetBold(true);
   held_.clear();
   story_programme_.reset();
@@ -785,7 +787,15 @@ void HostParser::EndStory() {
   }
   run_.DeleteStoryLines(entry);
   const runorder::MergeResult merged = runorder::MergeReceivedStory(run_, old, story, true);
-  if (merged.entry != nullptr) hooks_.StoryLoaded(*merged.entry);
+  if (merged.entry == nullptr) return;
+  hooks_.StoryLoaded(*merged.entry);
+  // The host drops a story it sent before by sending it again under the drop programme.
+  if (story_programme_ && IsDropProgramme(*story_programme_)) DropEntry(merged.entry);
+}
+
+bool HostParser::IsDropProgramme(std::string_view programme) const {
+  return WithoutIds() && !options_.host_id_drop.empty() &&
+         runorder::TrimUpper(programme) == runorder::TrimUpper(options_.host_id_drop);
 }
 
 void HostParser::PlaceNewStory(r_object* entry) {
@@ -836,10 +846,7 @@ void HostParser::PlaceNewStory(r_object* entry) {
   entry->length = runorder::StoryLength(store_, *entry, run_.timing());
   store_.MarkChanged(true);
   hooks_.StoryLoaded(*entry);
-  if (WithoutIds() && !options_.host_id_drop.empty() &&
-      runorder::TrimUpper(entry->second_id) == runorder::TrimUpper(options_.host_id_drop)) {
-    DropEntry(entry);
-  }
+  if (IsDropProgramme(entry->second_id)) DropEntry(entry);
 }
 
 void HostParser::ApplyRunOrderList() {

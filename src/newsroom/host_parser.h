@@ -47,6 +47,8 @@ struct HostParserOptions {
   // "Descript Width": the first characters of every text line (not the slug) are dropped.
   int descript_width = 0;
   bool force_bold = false;
+  // "BG Sel" of "Color Sel": the background colour of received text.
+  int background = 7;
   // "Host Skip Char": acts as the skip-on command.
   std::optional<std::uint8_t> skip_char;
   // The Nexus feed, Dalet, MaxiMedia or CEA is the selected newsroom system: new stories are
@@ -188,6 +190,8 @@ class HostParser {
     return options_.template_mode && !options_.templates.empty() && !options_.templates.has_id;
   }
   store::r_object* FindBySlug(std::string_view slug, const store::r_object* besides) const;
+  // Without identifiers, stories of this programme ("Host ID Drop String") are dropped.
+  bool IsDropProgramme(std::string_view programme) const;
   void EndArgument();
   void BeginStory();
   void EndStory();

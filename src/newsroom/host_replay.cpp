@@ -36,7 +36,8 @@ class ToolHooks : public HostParserHooks {
     out_ << "start prompt at " << entry.story_id << '\n';
   }
   void HoldForHost() override { out_ << "hold for host\n"; }
-  void ReleaseForHost() override { out_ << "release for host\n"; }
+  // The tool never prompts, and the host's release acts only on a prompt.
+  void ReleaseForHost() override {}
   // The tool reads no configuration: no programme has a font of its own.
   std::optional<int> ProgrammeFont(std::string_view) const override { return std::nullopt; }
   void ClearScript() override {

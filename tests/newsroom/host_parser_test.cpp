@@ -335,6 +335,16 @@ TEST_F(HostParserTest, ForceHostFormatCarriesALongLineOverSegments) {
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
 
+TEST_F(HostParserTest, ReceivedTextTakesTheSelectedBackground) {
+  Make([](HostParserOptions& o) { o.background = 3; });
+  parser->Feed("%%B1 S\rtext%%E");
+  std::set<int> colours;
+  for (const store::e_object* l = store.first_line(); l != store.edit_tail(); l = l->next) {
+    for (const char c : l->colour_a + l->colour_b) colours.insert(static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(colours, std::set<int>{3 << store::colour_bit::kBackgroundShift});
+}
+
 TEST_F(HostParserTest, UnendedArgumentsAndListsStayBounded) {
   Build({"1"});
   Make();
@@ -414,8 +424,8 @@ TEST_F(HostTemplateTest, WithoutIdentifiersStoriesAreNumberedAndMatchedBySlug) {
   MakeTemplate({"RRRR SSSSSSSSSS"}, {});
   parser->Feed(
       "%%BNEWS FIRE\rold%%E%%BNEWS FLOOD\rwater%%E%%BNEWS fire\rnew%%E"
-      "%%B.    GONE\rdropped%%E%%BNEWS WIND\rgusts%%E");
-  EXPECT_EQ(Order(), (std::vector<std::string>{"1000/3", "1001", "1003", "1002/4"}));
+      "%%B.    GONE\rdropped%%E%%BNEWS WIND\rgusts%%E%%B.    FLOOD\rdropped now%%E");
+  EXPECT_EQ(Order(), (std::vector<std::string>{"1000/3", "1003", "1002/4", "1001/4"}));
   EXPECT_EQ(Script()[1], "new");
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }

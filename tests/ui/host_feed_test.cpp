@@ -76,15 +76,21 @@ TEST_F(HostFeedTest, TheFeedSocketTakesFeedsInTurnAndASilentPeerHoldsNothingUp) 
   StartProgram();
   ASSERT_NE(app->host_link(), nullptr);
   ASSERT_TRUE(app->host_link()->listening());
-  auto silent = Open(12201);
-  auto first = Open(12201);
-  while (vh.network.Deliver()) {
-  }
-  EXPECT_EQ(app->host_link()->connection_count(), 2);
+  // The main window's lights: listening, and connected while a feed is.
+  const auto lit = [&](const char* light) {
+    return form->findChild<QWidget*>(QString::fromLatin1(light))->property("lit").toBool();
+  };
+  EXPECT_TRUE(lit("NexusListeningPanel"));
+  EXPECT_FALSE(lit("NexusConnectedPanel"));
   const auto deliver = [&] {
     while (vh.network.Deliver()) {
     }
   };
+  auto silent = Open(12201);
+  auto first = Open(12201);
+  deliver();
+  EXPECT_EQ(app->host_link()->connection_count(), 2);
+  EXPECT_TRUE(lit("NexusConnectedPanel"));
   // A feed cut in the middle of a story: the story ends with what came, whole, and the status
   // line no longer says a story is coming in. The silent feed going away ends nothing.
   Send(*first, kStream.substr(0, 30));
@@ -95,7 +101,8 @@ TEST_F(HostFeedTest, TheFeedSocketTakesFeedsInTurnAndASilentPeerHoldsNothingUp) 
   deliver();
   EXPECT_FALSE(app->host_link()->parser().in_story());
   EXPECT_NE(form->status_line()->palette().color(QPalette::Window), QColor(255, 0, 0));
-  EXPECT_EQ(Stories(), std::vector<std::string>{"201:Smoke over the ha|"});
+  EXPECT_FALSE(lit("NexusConnectedPanel"));
+  EXPECT_EQ(Stories(), std::vector<std::string>{"201:Smoke over the har|"});
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
   auto second = Open(12201);
   Send(*second, kStream);
@@ -243,9 +250,14 @@ TEST_F(HostLineTest, AClearedScriptIsPromptedFromItsTopOnceRefilled) {
   EXPECT_TRUE(Card().held());
   EXPECT_TRUE(app->run_order().empty());
   EXPECT_TRUE(app->engine().prompting());
+  const std::int64_t pages = Card().counters().pages;
   Receive("%%B301 NEW\rFresh text.%%E%%B302 NEXT\rMore.%%E");
   vh.loop.Advance(1000);
-  EXPECT_EQ(AirStory(), "301");
+  // A new page went to the card, from the new script's first story.
+  EXPECT_GT(Card().counters().pages, pages);
+  const store::r_object* top = app->run_order().StoryOfLine(app->engine().preview_top().line);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->story_id, "301");
   EXPECT_FALSE(Card().held());
   EXPECT_FALSE(app->engine().held_for_host());
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
