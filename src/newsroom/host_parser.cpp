@@ -782,7 +782,12 @@ void HostParser::EndStory() {
     }
   }
   if (old == nullptr) {
+    // A running prompt sends its page again: a story that lands within it would otherwise
+    // never reach the card. Not prompting, the windows follow each story as it loads.
+    const bool prompting = store_.prompting();
+    if (prompting) run_.BeginNewsroomChange();
     PlaceNewStory(entry);
+    if (prompting) run_.EndNewsroomChange();
     return;
   }
   run_.DeleteStoryLines(entry);

@@ -260,6 +260,11 @@ TEST_F(HostLineTest, AClearedScriptIsPromptedFromItsTopOnceRefilled) {
   EXPECT_EQ(top->story_id, "301");
   EXPECT_FALSE(Card().held());
   EXPECT_FALSE(app->engine().held_for_host());
+  // A story that comes in while prompting reaches the card's page.
+  const std::int64_t resends = app->engine().counters().resends;
+  Receive("%%B303 LATER\rLate text.%%E");
+  vh.loop.Advance(1000);
+  EXPECT_GT(app->engine().counters().resends, resends);
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
 }
 
