@@ -25,8 +25,9 @@ class NoHooks : public newsroom::HostParserHooks {
   void StoryReceiving(bool) override {}
   void StoryLoaded(store::r_object&) override {}
   void StartPromptAt(store::r_object&) override {}
-  void CardHold(bool) override {}
   void HoldForHost() override {}
+  void ReleaseForHost() override {}
+  std::optional<int> ProgrammeFont(std::string_view) const override { return std::nullopt; }
   void ClearScript() override {}
 };
 

@@ -1,6 +1,7 @@
 // Any bytes on the host feed, with the options a first byte chooses: never a crash, and the
 // script's links hold.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -19,8 +20,12 @@ class QuietHooks : public telvane::newsroom::HostParserHooks {
   void StoryReceiving(bool) override {}
   void StoryLoaded(telvane::store::r_object&) override {}
   void StartPromptAt(telvane::store::r_object&) override {}
-  void CardHold(bool) override {}
   void HoldForHost() override {}
+  void ReleaseForHost() override {}
+  std::optional<int> ProgrammeFont(std::string_view programme) const override {
+    if (programme.empty()) return std::nullopt;
+    return static_cast<unsigned char>(programme.front()) % 8;
+  }
   void ClearScript() override { store_.NewScript(); }
 
  private:
@@ -55,16 +60,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ? newsroom::PrepareTemplates({"--", "NNNN RRRR SSSSSS"}, {"T", "NNNN RRRR SSSS"})
             : newsroom::PrepareTemplates({"RRRR SSSSSS"}, {"RRRR SSSSSS"});
     options.force_host_format = (data[0] & 2) != 0;
+    options.multi_run = (data[0] & 32) != 0;
   } else {
     options.inverse_brackets = options.cloak_curly_brackets = (data[0] & 2) != 0;
     options.new_line_on_inverse = (data[0] & 4) != 0;
   }
   newsroom::HostParser parser(run, hooks, options);
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  if ((data[0] & 128) != 0) {
-    parser.FeedNewstar(bytes);
-  } else {
-    parser.Feed(bytes);
+  const auto feed = [&](std::string_view part) {
+    if ((data[0] & 128) != 0) {
+      parser.FeedNewstar(part);
+    } else {
+      parser.Feed(part);
+    }
+  };
+  // A byte 0xFF stands for the feed going away there and another one taking over.
+  const std::size_t cut = std::min(bytes.find('\xFF'), bytes.size());
+  feed(bytes.substr(0, cut));
+  if (cut < bytes.size()) {
+    parser.EndOfFeed();
+    feed(bytes.substr(cut + 1));
   }
   parser.Feed("%%E");
   if (store.CheckScriptLinks().code != 0) std::abort();

@@ -123,8 +123,9 @@ class Application : public formats::FileOperator, private store::StoreNotices {
   HostLink* host_link() { return host_link_.get(); }
   // The host debug window's view of every byte the newsroom links move; empty for none.
   void SetDebugTap(ByteTap tap) { debug_tap_ = std::move(tap); }
-  // The main window's listening and connected lights follow the MOS link.
-  std::function<void(bool listening, bool connected)> on_mos_lights;
+  // The main window's listening and connected lights follow the newsroom link: the MOS link
+  // or the feed socket.
+  std::function<void(bool listening, bool connected)> on_link_lights;
   // A message box whose text is also written to the operator log.
   platform::BoxAnswer Ask(std::string_view text, platform::BoxKind kind,
                           platform::BoxButtons buttons) override;

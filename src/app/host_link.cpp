@@ -4,6 +4,7 @@
 #include "app/newsroom.h"
 #include "formats/number_text.h"
 #include "prompt/scroll_engine.h"
+#include "runorder/programmes.h"
 
 namespace telvane::app {
 
@@ -15,8 +16,6 @@ constexpr int kListeningNotice = 730;
 constexpr int kConnectedNotice = 729;
 constexpr int kClientNotice = 904;
 constexpr int kDisconnectedNotice = 833;
-constexpr std::uint32_t kCardHold = 0x080000;
-constexpr std::uint32_t kCardRelease = 0x080001;
 // The status line while a story is being received.
 constexpr std::uint32_t kReceivingRed = 0x0000FF;
 
@@ -87,12 +86,12 @@ void HostLink::ApplySettings() {
 }
 
 void HostLink::HostLineData(std::string_view bytes) {
-  if (!Queue(bytes, true)) return;
+  if (!Queue(bytes, kHostLine)) return;
   Process();
 }
 
-bool HostLink::Queue(std::string_view bytes, bool host_line) {
-  if (tap_) tap_(bytes, host_line ? TapSource::kHostLine : TapSource::kFeed);
+bool HostLink::Queue(std::string_view bytes, std::uint64_t source) {
+  if (tap_) tap_(bytes, source == kHostLine ? TapSource::kHostLine : TapSource::kFeed);
   if (waiting_bytes_ + bytes.size() > kMaxWaitingBytes) {
     if (!overflow_reported_) {
       app_.ShowStatusMessage("Host input waits too long: received text was dropped");
@@ -100,9 +99,13 @@ bool HostLink::Queue(std::string_view bytes, bool host_line) {
     }
     return false;
   }
-  input_.push_back({std::string(bytes), host_line});
+  input_.push_back({std::string(bytes), source});
   waiting_bytes_ += bytes.size();
   return true;
+}
+
+void HostLink::QueueEnd(std::uint64_t source) {
+  input_.push_back({std::string(), source, true});
 }
 
 bool HostLink::Listen(std::uint16_t port) {
@@ -116,10 +119,16 @@ bool HostLink::Listen(std::uint16_t port) {
   }
   server_ = std::move(server);
   app_.ShowStatusMessage(app_.MessageText(kListeningNotice) + " " + std::to_string(port));
+  ShowLights();
   return true;
 }
 
+void HostLink::ShowLights() {
+  if (app_.on_link_lights) app_.on_link_lights(listening(), !peers_.empty());
+}
+
 void HostLink::Close() {
+  const bool was_open = server_ != nullptr || !peers_.empty();
   if (server_) server_->Close();
   server_.reset();
   std::vector<Peer> peers = std::move(peers_);
@@ -127,7 +136,10 @@ void HostLink::Close() {
   for (Peer& peer : peers) {
     peer.connection->SetHandler({});
     peer.connection->Close();
+    // Taken by the next service cycle: a closing program parses nothing more.
+    QueueEnd(peer.source);
   }
+  if (was_open) ShowLights();
 }
 
 void HostLink::Accept(std::shared_ptr<platform::TcpConnection> connection) {
@@ -136,19 +148,21 @@ void HostLink::Accept(std::shared_ptr<platform::TcpConnection> connection) {
   if (peers_.size() >= kMaxPeers) Dropped(peers_.front().connection.get());
   const std::string address = connection->PeerAddress();
   const platform::TcpConnection* key = connection.get();
+  const std::uint64_t source = next_source_++;
   platform::TcpHandler handler;
   // The socket only moves bytes: parsing waits for nothing the peer has not sent yet.
-  handler.on_data = [this](std::span<const std::uint8_t> bytes) {
+  handler.on_data = [this, source](std::span<const std::uint8_t> bytes) {
     const std::string_view chunk(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // Past the bound the bytes are dropped (and the status line says so), as on the host line.
-    if (Queue(chunk, false)) Process();
+    if (Queue(chunk, source)) Process();
   };
   handler.on_closed = [this, key] { Dropped(key); };
   // Socket errors are followed by the close that ends the connection.
   handler.on_error = [](const std::string&) {};
   connection->SetHandler(std::move(handler));
-  peers_.push_back({std::move(connection), address});
+  peers_.push_back({std::move(connection), address, source});
   app_.ShowStatusMessage(app_.MessageText(kConnectedNotice) + " " + address);
+  ShowLights();
 }
 
 void HostLink::Dropped(const platform::TcpConnection* connection) {
@@ -157,11 +171,17 @@ void HostLink::Dropped(const platform::TcpConnection* connection) {
   if (it == peers_.end()) return;
   const std::shared_ptr<platform::TcpConnection> kept = std::move(it->connection);
   const std::string address = it->address;
+  const std::uint64_t source = it->source;
   peers_.erase(it);
   kept->SetHandler({});
   kept->Close();
   app_.ShowStatusMessage(app_.MessageText(kClientNotice) + " " +
                          app_.MessageText(kDisconnectedNotice) + " " + address);
+  ShowLights();
+  // A story cut off by the disconnect would otherwise stay open, the status line red and the
+  // run order's resequencing held off, until some other feed happened to end it.
+  QueueEnd(source);
+  Process();
 }
 
 void HostLink::Service() {
@@ -185,10 +205,16 @@ void HostLink::Process() {
   const bool newstar = app_.settings().Bool(Key::kAcia1NewstarDownload);
   while (!input_.empty() && !MustWait()) {
     Chunk& chunk = input_.front();
+    if (chunk.end) {
+      if (last_source_ == chunk.source) parser_.EndOfFeed();
+      input_.pop_front();
+      continue;
+    }
+    if (!chunk.bytes.empty()) last_source_ = chunk.source;
     // Byte by byte, so that a story jump stops the chunk where it starts.
     while (consumed_ < chunk.bytes.size() && !MustWait()) {
       const auto byte = static_cast<std::uint8_t>(chunk.bytes[consumed_++]);
-      if (chunk.host_line && newstar) {
+      if (chunk.source == kHostLine && newstar) {
         parser_.FeedNewstarChar(byte);
       } else {
         parser_.FeedChar(byte);
@@ -243,10 +269,13 @@ void HostLink::ShowReceiving() {
 void HostLink::StoryLoaded(store::r_object& entry) {
   app_.programmes().AddProgramme(entry);
   app_.RefreshScriptWindows();
-  if (restart_pending_ && app_.engine().prompting()) {
-    // The script was cleared while prompting: the new script is prompted from its top.
+  prompt::ScrollEngine& engine = app_.engine();
+  if (restart_pending_ && engine.prompting()) {
+    // The script was cleared while prompting: the new script is prompted from its top, and
+    // the card held since the clear goes on with it.
     restart_pending_ = false;
-    app_.engine().JumpToLine(app_.store().first_line());
+    engine.ReleaseForHost();
+    engine.JumpToLine(app_.store().first_line());
   }
 }
 
@@ -254,19 +283,25 @@ void HostLink::StartPromptAt(store::r_object& entry) {
   if (entry.line != nullptr) app_.engine().JumpToLine(entry.line);
 }
 
-void HostLink::CardHold(bool hold) {
-  app_.prompt_card().SendCommand(hold ? kCardHold : kCardRelease);
+void HostLink::HoldForHost() {
+  app_.engine().HoldForHost();
 }
 
-void HostLink::HoldForHost() {
-  // The host lets the prompt go again with its release command.
-  if (app_.engine().prompting()) app_.prompt_card().SendCommand(kCardHold);
+void HostLink::ReleaseForHost() {
+  app_.engine().ReleaseForHost();
+}
+
+std::optional<int> HostLink::ProgrammeFont(std::string_view programme) const {
+  return runorder::ProgrammeFont(app_.settings(), programme);
 }
 
 void HostLink::ClearScript() {
-  // While prompting (with "Auto Prompt Restart") the prompt goes on from the top of the new
-  // script once its first story has arrived.
-  restart_pending_ = app_.engine().prompting();
+  // While prompting (with "Auto Prompt Restart") the card is held first, so that the presenter
+  // does not see the script vanish; the prompt goes on from the top of the new script once its
+  // first story has arrived.
+  prompt::ScrollEngine& engine = app_.engine();
+  restart_pending_ = engine.prompting();
+  if (restart_pending_) engine.HoldForHost();
   app_.store().NewScript();
   app_.RefreshScriptWindows();
 }

@@ -63,6 +63,8 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   struct Peer {
     std::shared_ptr<platform::TcpConnection> connection;
     std::string address;
+    // Names the peer's chunks in the queue; the host line is 0.
+    std::uint64_t source = 0;
   };
   void Accept(std::shared_ptr<platform::TcpConnection> connection);
   void Dropped(const platform::TcpConnection* connection);
@@ -70,8 +72,13 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   // Whether parsing must wait: a save, a drag or a story jump under way.
   bool MustWait() const;
   // Takes a chunk into the queue; false when the queue is full.
-  bool Queue(std::string_view bytes, bool host_line);
+  bool Queue(std::string_view bytes, std::uint64_t source);
+  // The feed of source went away: once its queued bytes are parsed, what it left half sent
+  // is ended.
+  void QueueEnd(std::uint64_t source);
   void ShowReceiving();
+  // The main window's listening and connected lights.
+  void ShowLights();
   std::string Join(const runorder::MessagePieces& pieces) const;
 
   // newsroom::HostParserHooks
@@ -79,15 +86,19 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   void StoryReceiving(bool receiving) override;
   void StoryLoaded(store::r_object& entry) override;
   void StartPromptAt(store::r_object& entry) override;
-  void CardHold(bool hold) override;
   void HoldForHost() override;
+  void ReleaseForHost() override;
+  std::optional<int> ProgrammeFont(std::string_view programme) const override;
   void ClearScript() override;
 
   Application& app_;
   newsroom::HostParser parser_;
+  static constexpr std::uint64_t kHostLine = 0;
   struct Chunk {
     std::string bytes;
-    bool host_line = false;
+    std::uint64_t source = kHostLine;
+    // The feed of source went away after these bytes.
+    bool end = false;
   };
   // Chunks received and not yet parsed, host line and feed socket alike, in arrival order.
   std::deque<Chunk> input_;
@@ -95,6 +106,10 @@ class HostLink : public HostLineReceiver, private newsroom::HostParserHooks {
   std::size_t consumed_ = 0;
   std::size_t waiting_bytes_ = 0;
   bool processing_ = false;
+  // Where the last parsed byte came from: only that feed's going away ends what the parser
+  // holds half received.
+  std::uint64_t last_source_ = kHostLine;
+  std::uint64_t next_source_ = kHostLine + 1;
   bool receiving_ = false;
   // "Zap" while prompting with "Auto Prompt Restart": the next story restarts the prompt.
   bool restart_pending_ = false;

@@ -452,7 +452,7 @@ void Application::MakeMosLink() {
   engine_->AddLineHooks(mos_link_.get());
   mos_link_->SetTap(ForwardToDebugTap());
   mos_link_->on_state_changed = [this] {
-    if (on_mos_lights) on_mos_lights(mos_link_->listening(), mos_link_->connection_count() > 0);
+    if (on_link_lights) on_link_lights(mos_link_->listening(), mos_link_->connection_count() > 0);
   };
 }
 

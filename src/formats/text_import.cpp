@@ -451,6 +451,17 @@ void TextImport::SetRightToLeft(bool on) {
   }
 }
 
+void TextImport::SetFont(int font) {
+  style_ = static_cast<std::uint8_t>((style_ & ~style_bit::kFontMask) |
+                                     (std::clamp(font, 0, 7) << style_bit::kFontShift));
+}
+
+void TextImport::SetBackground(int colour) {
+  colour_ =
+      static_cast<std::uint8_t>((colour_ & ~store::colour_bit::kBackgroundMask) |
+                                (std::clamp(colour, 0, 7) << store::colour_bit::kBackgroundShift));
+}
+
 bool TextImport::SetFontNamed(std::string_view name) {
   if (!options_.extract_rtf_fonts) return false;
   const auto same = [&](const std::string& font) {

@@ -92,6 +92,9 @@ class TextImport {
   void SetItalic(bool on);
   void SetUnderline(bool on);
   void SetRightToLeft(bool on);
+  // The prompt font (0 to 7) and the background colour (0 to 7) of the text that follows.
+  void SetFont(int font);
+  void SetBackground(int colour);
   // The prompt font (0 to 7) whose name is name, compared without regard to case, becomes the
   // current font, else the text font; false when none is named so. Nothing happens unless
   // fonts are taken from documents.

@@ -153,6 +153,7 @@ HostParserOptions HostParserOptionsFrom(const config::Settings& s, bool feed_sys
   o.import.has_skip_char = false;
   o.descript_width = std::max(s.Int(Key::kTemplateDescriptWidth), 0);
   o.force_bold = s.Bool(Key::kTemplateForceBold);
+  o.background = s.Int(Key::kColorSelBgSel) & 7;
   const std::string& skip = s.Text(Key::kMainHostSkipChar);
   if (!skip.empty()) o.skip_char = static_cast<std::uint8_t>(skip[0]);
   o.feed_system = feed_system;
@@ -245,14 +246,32 @@ void HostParser::FeedNewstarChar(std::uint8_t byte) {
 }
 
 void HostParser::FeedChar(std::uint8_t byte) {
-  if (import_ && import_line_.get() == nullptr) {
-    import_.reset();
-    held_.clear();
-    state_ = State::kIdle;
-    hooks_.StoryReceiving(false);
-  }
+  ForgetLostStory();
   Receive(byte);
   import_line_ = import_ ? import_->insertion_line() : nullptr;
+}
+
+void HostParser::ForgetLostStory() {
+  if (!import_ || import_line_.get() != nullptr) return;
+  import_.reset();
+  held_.clear();
+  state_ = State::kIdle;
+  hooks_.StoryReceiving(false);
+}
+
+void HostParser::EndOfFeed() {
+  ForgetLostStory();
+  if (import_) EndStory();
+  import_line_ = nullptr;
+  state_ = State::kIdle;
+  history_ = {};
+  held_.clear();
+  skipping_ = false;
+  argument_.clear();
+  list_.clear();
+  header_line_.clear();
+  newstar_line_ = 0;
+  newstar_text_.clear();
 }
 
 void HostParser::Receive(std::uint8_t byte) {
@@ -387,7 +406,14 @@ void HostParser::Command(std::uint8_t letter, bool from_prefix) {
     }
     case '2':
     case '3':
-      if (store_.prompting()) hooks_.CardHold(letter == '2');
+      // The card's hold goes through the prompt's own hold handshake, so that nothing else the
+      // prompt does in between lets the card go before the host does.
+      if (!store_.prompting()) return;
+      if (letter == '2') {
+        hooks_.HoldForHost();
+      } else {
+        hooks_.ReleaseForHost();
+      }
       return;
     case 'R':
     case 'r':
@@ -593,6 +619,7 @@ void HostParser::BeginStory() {
     options.max_crets = std::numeric_limits<int>::max();
   }
   import_.emplace(store_, line, options);
+  import_->SetBackground(options_.background);
   if (options_.force_bold) import_->SetBold(true);
   held_.clear();
   story_programme_.reset();
@@ -666,6 +693,13 @@ void HostParser::MakeTemplateSlug() {
   // Empty brackets: the import numbers the story.
   const std::string slug = so.slug_open_bracket + id + so.slug_close_bracket + ' ' +
                            Trimmed(field_slug_);
+  if (options_.multi_run && story_programme_) {
+    // A listed programme's stories are prompted in its font, from the slug line on.
+    if (const std::optional<int> font = hooks_.ProgrammeFont(*story_programme_)) {
+      import_->SetFont(*font);
+      if (options_.force_bold) import_->SetBold(true);
+    }
+  }
   import_->Command('B');
   for (const char c : slug) import_->PutChar(static_cast<std::uint8_t>(c));
   import_->PutChar(kCr);
@@ -748,12 +782,25 @@ void HostParser::EndStory() {
     }
   }
   if (old == nullptr) {
+    // A running prompt sends its page again: a story that lands within it would otherwise
+    // never reach the card. Not prompting, the windows follow each story as it loads.
+    const bool prompting = store_.prompting();
+    if (prompting) run_.BeginNewsroomChange();
     PlaceNewStory(entry);
+    if (prompting) run_.EndNewsroomChange();
     return;
   }
   run_.DeleteStoryLines(entry);
   const runorder::MergeResult merged = runorder::MergeReceivedStory(run_, old, story, true);
-  if (merged.entry != nullptr) hooks_.StoryLoaded(*merged.entry);
+  if (merged.entry == nullptr) return;
+  hooks_.StoryLoaded(*merged.entry);
+  // The host drops a story it sent before by sending it again under the drop programme.
+  if (story_programme_ && IsDropProgramme(*story_programme_)) DropEntry(merged.entry);
+}
+
+bool HostParser::IsDropProgramme(std::string_view programme) const {
+  return WithoutIds() && !options_.host_id_drop.empty() &&
+         runorder::TrimUpper(programme) == runorder::TrimUpper(options_.host_id_drop);
 }
 
 void HostParser::PlaceNewStory(r_object* entry) {
@@ -804,10 +851,7 @@ void HostParser::PlaceNewStory(r_object* entry) {
   entry->length = runorder::StoryLength(store_, *entry, run_.timing());
   store_.MarkChanged(true);
   hooks_.StoryLoaded(*entry);
-  if (WithoutIds() && !options_.host_id_drop.empty() &&
-      runorder::TrimUpper(entry->second_id) == runorder::TrimUpper(options_.host_id_drop)) {
-    DropEntry(entry);
-  }
+  if (IsDropProgramme(entry->second_id)) DropEntry(entry);
 }
 
 void HostParser::ApplyRunOrderList() {

@@ -47,6 +47,8 @@ struct HostParserOptions {
   // "Descript Width": the first characters of every text line (not the slug) are dropped.
   int descript_width = 0;
   bool force_bold = false;
+  // "BG Sel" of "Color Sel": the background colour of received text.
+  int background = 7;
   // "Host Skip Char": acts as the skip-on command.
   std::optional<std::uint8_t> skip_char;
   // The Nexus feed, Dalet, MaxiMedia or CEA is the selected newsroom system: new stories are
@@ -105,10 +107,11 @@ class HostParserHooks {
   virtual void StoryLoaded(store::r_object& entry) = 0;
   // Prompting starts at entry, or restarts there while prompting.
   virtual void StartPromptAt(store::r_object& entry) = 0;
-  // The card's hold (true) or release, only asked while prompting.
-  virtual void CardHold(bool hold) = 0;
-  // The prompt is held until the host lets it go.
+  // The prompt is held until the host lets it go, and let go.
   virtual void HoldForHost() = 0;
+  virtual void ReleaseForHost() = 0;
+  // The prompt font (0 to 7) of a programme listed in the programme table.
+  virtual std::optional<int> ProgrammeFont(std::string_view programme) const = 0;
   // The whole script is cleared as by "Zap"; the program resets the parser with it.
   virtual void ClearScript() = 0;
 };
@@ -141,6 +144,9 @@ class HostParser {
   void FeedNewstarChar(std::uint8_t byte);
   // "Zap" and a new script: nothing half received survives, numbering starts again.
   void Reset();
+  // The feed that sent the bytes so far went away: the story it was sending ends with what
+  // arrived, and a command or run-order list it left unfinished is forgotten.
+  void EndOfFeed();
   void SetOptions(HostParserOptions options);
 
   bool in_story() const { return import_.has_value(); }
@@ -165,6 +171,8 @@ class HostParser {
     kTemplateList,
   };
 
+  // A story whose line a new script or an edit took away is given up.
+  void ForgetLostStory();
   void Receive(std::uint8_t byte);
   void Command(std::uint8_t letter, bool from_prefix);
   void Text(std::uint8_t c);
@@ -182,6 +190,8 @@ class HostParser {
     return options_.template_mode && !options_.templates.empty() && !options_.templates.has_id;
   }
   store::r_object* FindBySlug(std::string_view slug, const store::r_object* besides) const;
+  // Without identifiers, stories of this programme ("Host ID Drop String") are dropped.
+  bool IsDropProgramme(std::string_view programme) const;
   void EndArgument();
   void BeginStory();
   void EndStory();

@@ -35,8 +35,11 @@ class ToolHooks : public HostParserHooks {
   void StartPromptAt(store::r_object& entry) override {
     out_ << "start prompt at " << entry.story_id << '\n';
   }
-  void CardHold(bool) override {}
   void HoldForHost() override { out_ << "hold for host\n"; }
+  // The tool never prompts, and the host's release acts only on a prompt.
+  void ReleaseForHost() override {}
+  // The tool reads no configuration: no programme has a font of its own.
+  std::optional<int> ProgrammeFont(std::string_view) const override { return std::nullopt; }
   void ClearScript() override {
     out_ << "clear script\n";
     store_.NewScript();

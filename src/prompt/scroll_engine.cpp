@@ -343,10 +343,13 @@ void ScrollEngine::HandleHoldDone() {
         SendSpeed();
         handshake_ = 2;
       }
-      // A stop asked for while the release was on its way holds the card now.
+      // A stop asked for while the release was on its way holds the card now, and so does
+      // any other operation that waited for the release's answer.
       if (stop_requested_ && prompting_) {
         held_op_ = HeldOp::kNone;
         RequestHeldOperation(close_after_stop_ ? HeldOp::kStopAndClose : HeldOp::kStop);
+      } else if (held_op_ != HeldOp::kNone && prompting_) {
+        hold_state_ = 1;
       }
       break;
     default:
@@ -438,7 +441,9 @@ void ScrollEngine::CarryOut(HeldOp op) {
 }
 
 void ScrollEngine::Release() {
-  if (hold_state_ != 3 || !prompting_ || stop_requested_ || start_requested_) return;
+  if (hold_state_ != 3 || !prompting_ || stop_requested_ || start_requested_ || held_for_host_) {
+    return;
+  }
   // Never released into a message page: the prompt comes back first.
   if (message_page_held_) {
     RestorePromptPage();
@@ -458,10 +463,11 @@ void ScrollEngine::EndMessagePage() {
   const bool waiting =
       held_op_ == HeldOp::kMessagePage || held_op_ == HeldOp::kMessagePageForward ||
       deferred_op_ == HeldOp::kMessagePage || deferred_op_ == HeldOp::kMessagePageForward;
-  if (waiting && (hold_state_ == 1 || hold_state_ == 2)) {
-    // Not shown yet: the hold goes on its way with nothing to do.
+  if (waiting && (hold_state_ == 1 || hold_state_ == 2 || hold_state_ == 5)) {
+    // Not shown yet: a hold on its way goes on with nothing to do, and one still waiting for
+    // a release's answer is not asked for at all.
     if (held_op_ == HeldOp::kMessagePage || held_op_ == HeldOp::kMessagePageForward) {
-      held_op_ = HeldOp::kNothing;
+      held_op_ = hold_state_ == 5 ? HeldOp::kNone : HeldOp::kNothing;
     }
     if (deferred_op_ == HeldOp::kMessagePage || deferred_op_ == HeldOp::kMessagePageForward) {
       deferred_op_ = HeldOp::kNone;
@@ -504,9 +510,30 @@ void ScrollEngine::RequestHeldOperation(HeldOp op) {
     deferred_op_ = HeldOp::kNone;
   }
   held_op_ = op;
-  // A release on its way is answered first; the hold follows it (see HandleHoldDone).
-  if (hold_state_ == 5 && is_stop) return;
+  // A release on its way is answered first; the hold follows it (see HandleHoldDone). Taking
+  // that answer for the hold would carry the operation out on a card that is not held.
+  if (hold_state_ == 5) return;
   hold_state_ = 1;
+}
+
+void ScrollEngine::HoldForHost() {
+  if (!prompting_ || stop_requested_) return;
+  held_for_host_ = true;
+  // A hold under way or in place stays: its operation's release now waits for the host.
+  if (hold_state_ >= 1 && hold_state_ <= 3) return;
+  if (hold_state_ == 4) {
+    hold_state_ = 3;
+    return;
+  }
+  RequestHeldOperation(HeldOp::kNothing);
+}
+
+void ScrollEngine::ReleaseForHost() {
+  if (!held_for_host_) return;
+  held_for_host_ = false;
+  // A hold still on its way is let go by its own operation once the card confirms it; a
+  // blanked screen stays held until it is unblanked.
+  if (!blanked_) Release();
 }
 
 // --- Start and stop ---
@@ -614,6 +641,7 @@ void ScrollEngine::StartSteps() {
   last_hand_speed_ = -1;
   hold_state_ = 0;
   held_op_ = HeldOp::kNone;
+  held_for_host_ = false;
   // 3. and 4.
   view_.StatusMessage("");
   view_.PromptingChanged(true);
@@ -649,6 +677,7 @@ void ScrollEngine::StopSteps() {
   paused_ = false;
   hold_state_ = 0;
   held_op_ = HeldOp::kNone;
+  held_for_host_ = false;
   handshake_ = 0;
   on_air_line_ = nullptr;
   if (blanked_) {
@@ -846,7 +875,7 @@ void ScrollEngine::DoStoryJump(char code) {
     }
     return;
   }
-  if (blanked_ || hold_state_ != 0 || stop_requested_) return;
+  if (blanked_ || hold_state_ != 0 || held_for_host_ || stop_requested_) return;
   const e_object* top = preview_top().line;
   e_object* target = nullptr;
   HeldOp op = HeldOp::kJump;

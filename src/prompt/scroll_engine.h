@@ -261,6 +261,13 @@ class ScrollEngine : public SpeedEngine {
 
   // Requests a held operation (only while prompting; a pending stop is never overwritten).
   void RequestHeldOperation(HeldOp op);
+  // The host feed holds the prompt: the card is held through the hold handshake and stays
+  // held, whatever is carried out on it meanwhile, until the host lets it go. Story jumps of
+  // the keys and hand controllers are not taken while it lasts, as during any hold.
+  void HoldForHost();
+  // The host's release; one that comes before the hold took effect still counts.
+  void ReleaseForHost();
+  bool held_for_host() const { return held_for_host_; }
 
   // Moves the cue marker up or down; true when it moved. Set by the card interface's owner.
   std::function<bool(bool up)> on_move_cue;
@@ -401,6 +408,7 @@ class ScrollEngine : public SpeedEngine {
   bool message_page_held_ = false;
   // The message was taken down while another operation waited for the hold.
   bool message_page_ended_ = false;
+  bool held_for_host_ = false;
   int last_hand_speed_ = -1;
   std::optional<platform::Milliseconds> busy_since_;
   Counters counters_;

@@ -36,6 +36,14 @@ int SlugFont(const store::r_object& entry) {
 
 }  // namespace
 
+std::optional<int> ProgrammeFont(const config::Settings& settings, std::string_view programme) {
+  const std::string wanted = TrimUpper(programme);
+  for (const config::ProgramFont& f : settings.ProgramFonts()) {
+    if (TrimUpper(f.programme) == wanted) return FontFromText(f.font);
+  }
+  return std::nullopt;
+}
+
 Programmes::Programmes(RunOrder& run, RunOrderObserver& observer, RunOrderDialogs& dialogs,
                        config::Settings& settings)
     : run_(run), observer_(observer), dialogs_(dialogs), settings_(settings) {}

@@ -6,6 +6,7 @@
 // programme is neither prompted nor timed), grouping the run order by the list's order, and
 // the commands and cells of the programmes window. Main thread only.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,10 @@ class ProgrammeView {
 };
 
 inline constexpr int kProgrammeColumns = 3;
+
+// The prompt font (0..7) the programme table gives a programme, compared in upper case; none
+// when it is not listed.
+std::optional<int> ProgrammeFont(const config::Settings& settings, std::string_view programme);
 
 class Programmes {
  public:

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,12 @@ class RecordingHooks : public HostParserHooks {
   void StoryReceiving(bool receiving) override { receiving_now = receiving; }
   void StoryLoaded(r_object& entry) override { loaded.push_back(entry.story_id); }
   void StartPromptAt(r_object& entry) override { started.push_back(entry.story_id); }
-  void CardHold(bool hold) override { holds.push_back(hold); }
-  void HoldForHost() override { ++held_for_host; }
+  void HoldForHost() override { holds.push_back(true); }
+  void ReleaseForHost() override { holds.push_back(false); }
+  std::optional<int> ProgrammeFont(std::string_view programme) const override {
+    const auto it = fonts.find(std::string(programme));
+    return it == fonts.end() ? std::nullopt : std::optional<int>(it->second);
+  }
   void ClearScript() override {
     if (clear) clear();
   }
@@ -35,7 +41,7 @@ class RecordingHooks : public HostParserHooks {
   std::vector<std::string> loaded;
   std::vector<std::string> started;
   std::vector<bool> holds;
-  int held_for_host = 0;
+  std::map<std::string, int> fonts;
   bool receiving_now = false;
   std::function<void()> clear;
 };
@@ -233,14 +239,16 @@ TEST_F(HostParserTest, NewStoriesOfAFeedLandBeforeTheDroppedOnes) {
 TEST_F(HostParserTest, PromptCommandsReachTheProgram) {
   Build({"1", "2"});
   Make();
-  parser->Feed("%%C2\r%%c%%2");
+  parser->Feed("%%C2\r%%c%%2%%3");
   EXPECT_EQ(hooks.started, std::vector<std::string>{"2"});
-  EXPECT_EQ(hooks.held_for_host, 1);
-  EXPECT_TRUE(hooks.holds.empty());  // card hold only while prompting
+  // The hold for the host is asked for (and shown) whatever the prompt does; the card's own
+  // hold and release only while prompting.
+  EXPECT_EQ(hooks.holds, std::vector<bool>{true});
+  EXPECT_EQ(hooks.status.back(), host_message::kHeldForHost);
   store.set_prompting(true);
   run.SetAirStory(Story("1"));
   parser->Feed("%%2%%3%%C7\r");
-  EXPECT_EQ(hooks.holds, (std::vector<bool>{true, false}));
+  EXPECT_EQ(hooks.holds, (std::vector<bool>{true, true, false}));
   EXPECT_EQ(hooks.started, std::vector<std::string>{"2"});
 }
 
@@ -262,6 +270,79 @@ TEST_F(HostParserTest, AScriptReplacedMidStoryGivesUpTheHalfStory) {
   parser->Feed("ory%%E%%B2 B\rwhole%%E");
   EXPECT_EQ(Script(), (std::vector<std::string>{"#2: [2] B", "whole"}));
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+// A feed that goes away leaves nothing half received for the next feed to finish: the story
+// it was sending ends with what arrived, and an unfinished command or list is forgotten.
+TEST_F(HostParserTest, AFeedThatGoesAwayLeavesNothingHalfReceived) {
+  const std::string two_stories = "%%B3 C\rbody%%E%%B4 D\rbody%%E";
+  const std::vector<std::string> two_stories_script = {"#3: [3] C", "body", "#4: [4] D", "body"};
+  struct Case {
+    const char* name;
+    std::string before, cut, after;
+    std::vector<std::string> script;
+  };
+  const std::vector<Case> cases = {
+      {"a story cut in its text",
+       "",
+       "%%B3 C\rhalf a st",
+       "ory%%E%%B4 D\rwhole%%E",
+       {"#3: [3] C", "half a st", "#4: [4] D", "whole"}},
+      {"a story cut in its slug", "", "%%B3 CU", "T\rtext%%E", {"#3: [3] CU"}},
+      {"a command's prefix", "", "%%B3 C\r50 %", "%B4 D\rx%%E", {"#3: [3] C", "50 %"}},
+      {"an unfinished drop", two_stories, "%%d3", "\r", two_stories_script},
+      {"an unfinished run-order list", two_stories, "%%R4 3", "\r", two_stories_script},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Make();
+    parser->Feed(c.before);
+    parser->Feed(c.cut);
+    parser->EndOfFeed();
+    EXPECT_FALSE(hooks.receiving_now);
+    parser->Feed(c.after);
+    EXPECT_EQ(Script(), c.script);
+    EXPECT_EQ(store.CheckScriptLinks().code, 0);
+  }
+}
+
+// With "Force Host Format" a host line longer than a segment holds goes on over the next
+// segments and lines, each of at most 63 characters as stored scripts expect, as one paragraph
+// that loses no word; the host's next line still starts a line of its own.
+TEST_F(HostParserTest, ForceHostFormatCarriesALongLineOverSegments) {
+  Make([](HostParserOptions& o) { o.force_host_format = true; });
+  std::string long_line;
+  for (int i = 0; long_line.size() < 200; ++i) long_line += "word" + std::to_string(i) + ' ';
+  long_line += std::string(70, 'x');
+  parser->Feed("%%B1 S\r" + long_line + "\rnext\r%%E");
+  const auto without_blanks = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  std::string received;
+  int lines = 0;
+  const store::e_object* l = store.first_line()->next;
+  for (; l != store.edit_tail() && l->text_a != "next"; l = l->next, ++lines) {
+    EXPECT_LE(l->text_a.size(), 63u);
+    EXPECT_LE(l->text_b.size(), 63u);
+    EXPECT_EQ(store::HasFlag(*l, store::line_flag::kHardReturn), l->next->text_a == "next");
+    received += l->text_a + l->text_b;
+  }
+  EXPECT_GE(lines, 2);
+  EXPECT_NE(l, store.edit_tail());
+  EXPECT_EQ(without_blanks(received), without_blanks(long_line));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+TEST_F(HostParserTest, ReceivedTextTakesTheSelectedBackground) {
+  Make([](HostParserOptions& o) { o.background = 3; });
+  parser->Feed("%%B1 S\rtext%%E");
+  std::set<int> colours;
+  for (const store::e_object* l = store.first_line(); l != store.edit_tail(); l = l->next) {
+    for (const char c : l->colour_a + l->colour_b) colours.insert(static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(colours, std::set<int>{3 << store::colour_bit::kBackgroundShift});
 }
 
 TEST_F(HostParserTest, UnendedArgumentsAndListsStayBounded) {
@@ -343,8 +424,8 @@ TEST_F(HostTemplateTest, WithoutIdentifiersStoriesAreNumberedAndMatchedBySlug) {
   MakeTemplate({"RRRR SSSSSSSSSS"}, {});
   parser->Feed(
       "%%BNEWS FIRE\rold%%E%%BNEWS FLOOD\rwater%%E%%BNEWS fire\rnew%%E"
-      "%%B.    GONE\rdropped%%E%%BNEWS WIND\rgusts%%E");
-  EXPECT_EQ(Order(), (std::vector<std::string>{"1000/3", "1001", "1003", "1002/4"}));
+      "%%B.    GONE\rdropped%%E%%BNEWS WIND\rgusts%%E%%B.    FLOOD\rdropped now%%E");
+  EXPECT_EQ(Order(), (std::vector<std::string>{"1000/3", "1003", "1002/4", "1001/4"}));
   EXPECT_EQ(Script()[1], "new");
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
 }
@@ -367,6 +448,37 @@ TEST_F(HostTemplateTest, ProgrammesKeepTheirStoriesTogether) {
   EXPECT_TRUE(runorder::IsInactive(*Story("0009")));
   EXPECT_FALSE(runorder::IsInactive(*Story("0008")));
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
+}
+
+// With several programmes, a story of a programme the programme table lists is prompted in
+// that programme's font from its slug line on; others keep the prompt font.
+TEST_F(HostTemplateTest, ListedProgrammesGiveTheirStoriesTheirFont) {
+  hooks.fonts = {{"NEWS", 3}};
+  const std::string stream = "%%B0009 news FIRE\rSmoke.%%E%%B0010 SPRT GOAL\rScore.%%E";
+  // The fonts and bold bits of every style byte of each line.
+  const auto looks = [&] {
+    std::vector<std::set<int>> out;
+    for (const store::e_object* l = store.first_line(); l != store.edit_tail(); l = l->next) {
+      std::set<int> look;
+      for (const char st : l->style_a + l->style_b) {
+        look.insert(store::FontOfStyle(st) * 2 + ((st & store::style_bit::kBold) != 0));
+      }
+      out.push_back(look);
+    }
+    return out;
+  };
+  MakeTemplate({"NNNN RRRR SSSSSS"}, {}, [](HostParserOptions& o) {
+    o.multi_run = true;
+    o.force_bold = true;
+  });
+  parser->Feed(stream);
+  EXPECT_EQ(looks(), (std::vector<std::set<int>>{{7}, {7}, {1}, {1}}));
+  EXPECT_EQ(store.CheckScriptLinks().code, 0);
+
+  Restart();
+  MakeTemplate({"NNNN RRRR SSSSSS"}, {});
+  parser->Feed(stream);
+  EXPECT_EQ(looks(), (std::vector<std::set<int>>{{0}, {0}, {0}, {0}}));
 }
 
 TEST_F(HostTemplateTest, TemplateListsOrderByTheirColumns) {

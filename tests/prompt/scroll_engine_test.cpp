@@ -437,6 +437,53 @@ TEST_F(EngineTest, ReleasesAreAnsweredBeforeTheNextHold) {
   EXPECT_EQ(sim_->card().FieldTop(), top);
 }
 
+// The host's hold keeps the card held through whatever else is carried out on it, and the
+// presenter's story keys are not taken, until the host releases it; a release that comes
+// before the hold took effect, or a hold while a release is on its way, is not lost.
+TEST_F(EngineTest, AHostHoldLastsUntilTheHostReleasesIt) {
+  StartAt("2", 45);
+  sim_->Run(500);
+  engine().HoldForHost();
+  sim_->Run(300);
+  EXPECT_TRUE(sim_->card().held());
+  EXPECT_EQ(engine().hold_state(), 3);
+  engine().SetPaused(true);
+  engine().SetPaused(false);
+  engine().RequestHeldOperation(HeldOp::kSetUp);
+  engine().RequestJump(StoryJump::kNext);
+  sim_->card().HandPress(devices::SoftCard::HandKey::kNextStory);
+  sim_->Run(1000);
+  EXPECT_TRUE(sim_->card().held());
+  EXPECT_TRUE(engine().held_for_host());
+  EXPECT_EQ(sim_->run_order().air_story()->story_id, "2");
+  engine().ReleaseForHost();
+  sim_->Run(300);
+  EXPECT_FALSE(sim_->card().held());
+  EXPECT_EQ(engine().hold_state(), 0);
+
+  sim_->ClearSent();
+  engine().HoldForHost();
+  engine().ReleaseForHost();
+  sim_->Run(300);
+  EXPECT_TRUE(SentWord(Word(CardCommand::kHold, CardCommand::kHoldOn)));
+  EXPECT_FALSE(sim_->card().held());
+  EXPECT_EQ(engine().hold_state(), 0);
+
+  engine().JumpToLine(StoryLine("5"));
+  for (int i = 0; i < 40 && engine().hold_state() != 5; ++i) sim_->Tick();
+  ASSERT_EQ(engine().hold_state(), 5);
+  engine().HoldForHost();
+  sim_->Run(500);
+  EXPECT_TRUE(sim_->card().held());
+  EXPECT_EQ(sim_->run_order().air_story()->story_id, "5");
+
+  // The operator can still stop; the next start is not held.
+  engine().RequestStop();
+  sim_->Run(1000);
+  EXPECT_FALSE(engine().prompting());
+  EXPECT_FALSE(engine().held_for_host());
+}
+
 TEST_F(EngineTest, AHandControllerWithoutASpeedDoesNotSetOne) {
   StartAt("2", 45);
   sim_->prompt_card().queue().Push({CardEvent::kSpeed, 0});

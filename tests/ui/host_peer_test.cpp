@@ -133,10 +133,12 @@ TEST_F(HostPeerTest, AFeedCutOffMidStoryLeavesAWholeScript) {
   loop().WaitUntil([&] { return socket.bytesToWrite() == 0; }, 5000);
   socket.abort();
   ASSERT_TRUE(loop().WaitUntil([&] { return app->host_link()->connection_count() == 0; }, 5000));
+  // The half story ended with the connection.
+  EXPECT_FALSE(app->host_link()->parser().in_story());
   EXPECT_EQ(app->store().CheckScriptLinks().code, 0);
-  EXPECT_GE(app->run_order().Stories().size(), 5u);
-  // The host sends again from the start: the half story ends as the next begins, and the
-  // stories sent again replace the first ones, none doubled.
+  EXPECT_GE(app->run_order().Stories().size(), 6u);
+  // The host sends again from the start: the stories sent again replace the first ones, none
+  // doubled.
   QTcpSocket again;
   again.connectToHost(QStringLiteral("127.0.0.1"), port);
   ASSERT_TRUE(

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/host_link.h"
 #include "app/menu_enabling.h"
 #include "app/network_button.h"
 #include "app/newsroom.h"
@@ -111,7 +112,7 @@ void TMainForm::CloseForSystemShutdown() {
 }
 
 TMainForm::~TMainForm() {
-  app_.on_mos_lights = {};
+  app_.on_link_lights = {};
   // The children go after this window's members: nothing they do may reach back here.
   mdi_area_->disconnect(this);
   if (edit_screen_) edit_screen_->disconnect(this);
@@ -377,11 +378,13 @@ void TMainForm::BuildStatusBar() {
   nexus_connected_panel_ = Panel(nexus_panel_, "NexusConnectedPanel", QString());
   nexus_listening_panel_->setGeometry(1, 6, 11, 13);
   nexus_connected_panel_->setGeometry(14, 6, 11, 13);
-  app_.on_mos_lights = [this](bool listening, bool connected) {
+  app_.on_link_lights = [this](bool listening, bool connected) {
     ShowLinkLights(listening, connected);
   };
   if (const app::MosLink* mos = app_.mos_link()) {
     ShowLinkLights(mos->listening(), mos->connection_count() > 0);
+  } else if (const app::HostLink* feed = app_.host_link(); feed != nullptr && feed->listening()) {
+    ShowLinkLights(true, feed->connection_count() > 0);
   }
   master_slave_panel_ = new QWidget(status_panel_);
   master_slave_panel_->setObjectName(QStringLiteral("MasterSlavePanel"));
