@@ -312,6 +312,17 @@ TEST_F(EngineTest, AMessagePageHoldsThePromptUntilItEndsOrAJumpTakesTheCard) {
   EXPECT_FALSE(sim_->card().held());
   EXPECT_LT(lit_rows(), sim_->card().VisibleRows() / 2);
 
+  // Shown and taken down while a release is still on its way: no hold follows its answer.
+  engine().JumpToLine(StoryLine("5"));
+  for (int i = 0; i < 40 && engine().hold_state() != 5; ++i) sim_->Tick();
+  ASSERT_EQ(engine().hold_state(), 5);
+  engine().HoldForMessagePage();
+  engine().EndMessagePage();
+  sim_->Run(500);
+  EXPECT_FALSE(engine().message_page_held());
+  EXPECT_FALSE(sim_->card().held());
+  EXPECT_EQ(engine().hold_state(), 0);
+
   engine().HoldForMessagePage();
   sim_->Run(200);
   ASSERT_TRUE(engine().message_page_held());
