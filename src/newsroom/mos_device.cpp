@@ -276,7 +276,7 @@ store::r_object* MosDevice::CreateEntry(const std::string& ro_id, const std::str
   return entry;
 }
 
-void MosDevice::Rebuild() {
+void MosDevice::Rebuild(store::r_object* sent) {
   using Key = std::pair<std::string, std::string>;
   std::map<Key, store::r_object*> entries;
   // A pending version waiting beside the story on air goes and stays with that story.
@@ -325,7 +325,11 @@ void MosDevice::Rebuild() {
   if (!entries.empty()) {
     rebuild_notices_.push_back({kStoryNotice, " " + removed + " ", kRemovedNotice});
   }
-  run_.RecountAll();
+  if (sent != nullptr && std::find(wanted.begin(), wanted.end(), sent) != wanted.end()) {
+    run_.RecountStory(*sent);
+  } else {
+    run_.RecountAll();
+  }
 }
 
 }  // namespace telvane::newsroom

@@ -173,7 +173,9 @@ class MosDevice {
   MosRunningOrder* FindRunningOrder(const std::string& ro_id);
   // Sorts the running orders and makes the run order follow them: missing stories are
   // created, stories no longer received are deleted with their lines, the order is restored.
-  void Rebuild();
+  // With sent, only that story's text changed, and only it is counted again: counting every
+  // story for every story sent made filling a long running order quadratic.
+  void Rebuild(store::r_object* sent = nullptr);
   store::r_object* CreateEntry(const std::string& ro_id, const std::string& story_id,
                                const std::string& slug, const std::string& number);
   // The number a story shows: storyNum, else its own, else the counter's next (or ".").

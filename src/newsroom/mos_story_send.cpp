@@ -158,7 +158,7 @@ std::vector<std::string> MosDevice::SendStory(const MosElement& body, const Head
     out.notices.push_back(
         {kStoryNotice, " " + number + " ", waits ? kPendingNotice : kReplacedNotice});
   }
-  Rebuild();
+  Rebuild(merged.entry);
   return StoryAck(ro_id, "OK", story_id, bodies > 0 ? "UPDATED" : "NEW");
 }
 

@@ -145,6 +145,15 @@ void RunOrder::RecountAll() {
   observer_.TimingChanged();
 }
 
+void RunOrder::RecountStory(r_object& entry) {
+  if (Prompting()) {
+    return;
+  }
+  entry.length = StoryLength(store_, entry, timing_);
+  observer_.RunOrderChanged();
+  observer_.TimingChanged();
+}
+
 r_object* RunOrder::StoryOfLine(const e_object* line) const {
   if (line == nullptr || store::IsMargin(*line)) {
     return nullptr;

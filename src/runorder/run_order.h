@@ -93,6 +93,9 @@ class RunOrder : private store::EntryWatcher {
   // A load, an import or a newsroom update: every story is counted again (not while
   // prompting, when the lengths the prompt counts down from stay) and the grid follows.
   void RecountAll();
+  // A newsroom update of one story's text: only that story is counted again, on the same
+  // terms as RecountAll, and the grid follows.
+  void RecountStory(r_object& entry);
 
   // --- Moves (neither changes a status) ---
   void MoveStoryBefore(r_object* s, r_object* t);

@@ -9,6 +9,7 @@
 #include "newsroom/mos_device.h"
 #include "newsroom/mos_story_body.h"
 #include "runorder/run_order_fixture.h"
+#include "runorder/run_times.h"
 #include "runorder/story_status.h"
 
 namespace telvane::newsroom {
@@ -219,6 +220,11 @@ TEST_F(MosStorySendTest, FirstBodyIsNewLaterOnesUpdateTheStoryInPlace) {
   EXPECT_EQ(last.notices[1].last, 182);
   EXPECT_EQ(run.Stories()[0]->second_id, "2");
   EXPECT_EQ(store.CheckScriptLinks().code, 0);
+  // Each story sent is counted again with its new text; the others keep their lengths.
+  for (store::r_object* e : run.Stories()) {
+    EXPECT_EQ(e->length, runorder::StoryLength(store, *e, run.timing())) << e->load_id;
+  }
+  EXPECT_GT(run.Stories()[0]->length, run.Stories()[1]->length);
 
   // A dropped story stays dropped when its text changes.
   run.SetStatus(run.Stories()[1], runorder::StoryStatus::kDrop);
