@@ -246,8 +246,8 @@ void Application::LoadConfiguration() {
 }
 
 bool Application::ConfigHolds(config::Key key) const {
-  const config::KeySpec& spec = config::SpecOf(key);
-  return config_file_.Get(spec.section, spec.name).has_value();
+  const config::KeySpec& key_spec = config::SpecOf(key);
+  return config_file_.Get(key_spec.section, key_spec.name).has_value();
 }
 
 void Application::LoadConfiguredLists() {

@@ -92,9 +92,8 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
   wire("OptionsClockModeItem", [this](bool on) { SetMode(true, on); });
   wire("OptionsTimerModeItem", [this](bool on) { SetMode(false, on); });
   wire("ViewTimerItem", [this](bool) { OpenTimer(); });
-  wire("OptionsBackgroundTimerItem", [this](bool on) {
-    SetBand("OptionsBackgroundTimerItem", on);
-  })->setChecked(app_.overlays().band_timer_on());
+  wire("OptionsBackgroundTimerItem",
+       [this](bool on) { SetBand("OptionsBackgroundTimerItem", on); });
   wire("OptionsBackgroundClockItem", [this](bool on) {
     SetBand("OptionsBackgroundClockItem", on);
   })->setChecked(app_.settings().Bool(Key::kPromptBackgroundClock));
@@ -102,10 +101,10 @@ OverlayWindows::OverlayWindows(app::Application& app, TMainForm& form, TPromptOu
     SetBand("OptionsBackgroundMessageItem", on);
   })->setChecked(app_.settings().Bool(Key::kPromptBackgroundMessage));
 
-  // The editor's panels for the band's message and timer as the configuration left them.
+  // The editor's panel for the band's message as the configuration left it; the band's timer
+  // starts each session off.
   if (TEditScreen* editor = editor_ ? editor_() : nullptr) {
     editor->SetBackgroundMessagePanelVisible(app_.settings().Bool(Key::kPromptBackgroundMessage));
-    editor->SetBackgroundTimerPanelVisible(app_.overlays().band_timer_on());
   }
 
   resend_.setSingleShot(true);
