@@ -200,10 +200,12 @@ TEST(PresenterDisplayProcess, WithAKeyRefusesASenderWithoutIt) {
     } else {
       ASSERT_TRUE(host.loop.WaitUntil([&] { return !lost.empty(); }, 15000));
       EXPECT_EQ(lost[0], c.lost);
-      // It keeps trying and is refused each time, reported once.
+      // It keeps trying and is refused each time, reported once. Without a key a new
+      // connection counts as up until the display's challenge arrives, so the link is read
+      // between two tries rather than at one moment.
       host.loop.WaitUntil([] { return false; }, 1000);
       EXPECT_EQ(lost.size(), 1U);
-      EXPECT_FALSE(transport->ready());
+      EXPECT_TRUE(host.loop.WaitUntil([&] { return !transport->ready(); }, 1000));
     }
   }
 }
